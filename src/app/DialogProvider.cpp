@@ -1,0 +1,82 @@
+#include "app/DialogProvider.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+std::unique_ptr<DialogProvider> &installed()
+{
+    static std::unique_ptr<DialogProvider> provider;
+    return provider;
+}
+
+FileDialogAnswer runFileDialog(QWidget *parent, const FileDialogRequest &request,
+                               QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, request.caption, request.folder);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters(request.filters);
+    const int index = request.filterIndex - 1;
+    if (index >= 0 && index < request.filters.size())
+        dialog.selectNameFilter(request.filters.at(index));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    FileDialogAnswer answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return answer;
+    answer.path = dialog.selectedFiles().constFirst();
+    answer.filterIndex = request.filters.indexOf(dialog.selectedNameFilter()) + 1;
+    if (answer.filterIndex < 1)
+        answer.filterIndex = 1;
+    return answer;
+}
+}  // namespace
+
+DialogProvider &DialogProvider::current()
+{
+    static QtDialogProvider qtProvider;
+    if (installed())
+        return *installed();
+    return qtProvider;
+}
+
+void DialogProvider::install(std::unique_ptr<DialogProvider> provider)
+{
+    installed() = std::move(provider);
+}
+
+QMessageBox::StandardButton QtDialogProvider::message(QWidget *parent, QMessageBox::Icon icon,
+                                                      const QString &title, const QString &text,
+                                                      QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+FileDialogAnswer QtDialogProvider::openFile(QWidget *parent, const FileDialogRequest &request)
+{
+    return runFileDialog(parent, request, QFileDialog::AcceptOpen);
+}
+
+FileDialogAnswer QtDialogProvider::saveFile(QWidget *parent, const FileDialogRequest &request)
+{
+    return runFileDialog(parent, request, QFileDialog::AcceptSave);
+}
+
+std::optional<QColor> QtDialogProvider::color(QWidget *parent, const QColor &initial,
+                                              const QString &title)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent, title);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+int QtDialogProvider::execDialog(QDialog *dialog)
+{
+    return dialog->exec();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The folders the program keeps its files in.
+namespace UserFolders {
+
+// The user's documents folder (no trailing separator); empty when it cannot be found.
+QString documentsFolder();
+
+// The documents folder followed by "Pixlorn" and a separator; the folder and any missing
+// parent are created. Empty when no documents folder is known.
+QString userDataDir();
+
+// The system's temporary folder, as the system reports it.
+QString tempFolder();
+
+// Redirects documentsFolder() (tests); an empty text restores the real one.
+void setDocumentsOverride(const QString &folder);
+
+}  // namespace UserFolders

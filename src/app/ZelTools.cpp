@@ -1,0 +1,77 @@
+#include "app/ZelTools.h"
+
+#include "app/AppVersion.h"
+#include "app/DialogProvider.h"
+#include "app/UserFolders.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace ZelTools {
+
+const QString TitleError = QStringLiteral(" BŁĄD !");
+const QString TitleInfo = QStringLiteral(" INFORMACJA");
+const QString TitleWarning = QStringLiteral(" OSTRZEŻENIE");
+const QString TitleQuestion = QStringLiteral(" PYTANIE");
+
+namespace {
+QWidget *ownerOr(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+}  // namespace
+
+QMessageBox::StandardButton ShowErrorBox(const QString &text, const QString &title,
+                                         QWidget *parent)
+{
+    return DialogProvider::current().message(ownerOr(parent), QMessageBox::Critical, title, text,
+                                             QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton ShowInfoBox(const QString &text, const QString &title,
+                                        QWidget *parent)
+{
+    return DialogProvider::current().message(ownerOr(parent), QMessageBox::Information, title,
+                                             text, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton ShowWarningBox(const QString &text, const QString &title,
+                                           QWidget *parent)
+{
+    return DialogProvider::current().message(ownerOr(parent), QMessageBox::Warning, title, text,
+                                             QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton ShowQuestionBox(const QString &text, const QString &title,
+                                            QWidget *parent)
+{
+    return DialogProvider::current().message(ownerOr(parent), QMessageBox::Question, title, text,
+                                             QMessageBox::Yes | QMessageBox::No);
+}
+
+void SetCheckedSilently(QAbstractButton *box, bool checked)
+{
+    if (!box)
+        return;
+    const QSignalBlocker blocker(box);
+    box->setChecked(checked);
+}
+
+void DelayWithMessages(int ms)
+{
+    // Sleeps in the event loop until the time is up, serving whatever arrives meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(qMax(0, ms), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString GetAppVersionText() { return AppVersion::versionText(); }
+
+QString GetSpecialFolderPath() { return UserFolders::documentsFolder(); }
+
+QString GetTempFolderPath() { return UserFolders::tempFolder(); }
+
+}  // namespace ZelTools

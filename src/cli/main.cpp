@@ -1,0 +1,58 @@
+// pixlorn-cli: the editor's core on the command line, for firmware builds and scripts.
+#include "CliCommand.h"
+#include "app/AppVersion.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+namespace {
+
+void printOverview(QTextStream &out)
+{
+    out << "Usage: pixlorn-cli <command> [options]\n"
+           "       pixlorn-cli --help | --version\n\n"
+           "Pixlorn's pictures, C source and LED display link on the command line.\n";
+    const auto &commands = cliCommands();
+    if (!commands.isEmpty()) {
+        out << "\nCommands:\n";
+        for (const CliCommand &c : commands)
+            out << "  " << QString::fromLatin1(c.name).leftJustified(16) << c.summary << "\n";
+        out << "\n'pixlorn-cli <command> --help' describes one command.\n";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    // Pictures and fonts need Qt Gui, but never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pixlorn-cli"));
+    QCoreApplication::setApplicationVersion(AppVersion::fullVersion());
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = QCoreApplication::arguments().mid(1);
+
+    if (args.isEmpty()) {
+        printOverview(err);
+        return CliExit::Usage;
+    }
+    const QString first = args.takeFirst();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        printOverview(out);
+        return CliExit::Ok;
+    }
+    if (first == QLatin1String("--version")) {
+        out << "pixlorn-cli " << AppVersion::fullVersion() << "\n";
+        return CliExit::Ok;
+    }
+    for (const CliCommand &c : cliCommands()) {
+        if (first == QLatin1String(c.name))
+            return c.run(args);
+    }
+    err << "pixlorn-cli: unknown command '" << first << "'; see 'pixlorn-cli --help'.\n";
+    return CliExit::Usage;
+}
