@@ -1,6 +1,241 @@
-// Placeholder until the unit is written.
 #include "app/TZelFormSR.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
 #include <QWidget>
-TZelFormSR::TZelFormSR(QWidget *m) : QObject(m), FMasterForm(m) {}
-TZelFormSR::~TZelFormSR() {}
-bool TZelFormSR::eventFilter(QObject *w, QEvent *e) { return QObject::eventFilter(w, e); }
+#include <QtDebug>
+
+#include <exception>
+#include <functional>
+
+namespace {
+
+const QString kExeIniName = QStringLiteral("[ApplicationExeName.ini]");
+const QString kMaximized = QStringLiteral("maximized");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+const QString kTop = QStringLiteral("Top");
+const QString kLeft = QStringLiteral("Left");
+
+enum StateCode { StateNormal = 0, StateMinimized = 1, StateMaximized = 2 };
+
+// A window minimized from the maximized state carries both flags; it counts as minimized.
+int stateCode(Qt::WindowStates state)
+{
+    if (state & Qt::WindowMinimized)
+        return StateMinimized;
+    if (state & Qt::WindowMaximized)
+        return StateMaximized;
+    return StateNormal;
+}
+
+// The screen the window will appear on; before the first show that is the primary one. The
+// screen's origin is added so that centring also holds on a screen that is not at (0, 0).
+QRect screenRect(const QWidget *form)
+{
+    const QScreen *screen = form->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+QPoint centredPos(const QWidget *form)
+{
+    const QRect screen = screenRect(form);
+    return QPoint(screen.x() + (screen.width() - form->width()) / 2,
+                  screen.y() + (screen.height() - form->height()) / 2);
+}
+
+using IntReader = std::function<int(const QString &key, int def)>;
+
+// The centring defaults depend on the size, so the size is applied before they are computed.
+void applyGeometry(QWidget *form, bool onlyPosition, const IntReader &read)
+{
+    if (!onlyPosition) {
+        const int width = read(kWidth, form->width());
+        const int height = read(kHeight, form->height());
+        // A non-positive size can only come from a damaged store; keep the current one.
+        if (width > 0 && height > 0)
+            form->resize(width, height);
+    }
+    const QPoint centre = centredPos(form);
+    const int top = read(kTop, centre.y());
+    const int left = read(kLeft, centre.x());
+    form->move(left, top);
+}
+
+int iniInt(const QSettings &ini, const QString &key, int def)
+{
+    bool ok = false;
+    const int number = ini.value(key).toString().trimmed().toInt(&ok, 10);
+    return ok ? number : def;
+}
+
+} // namespace
+
+TZelFormSR::TZelFormSR(QWidget *master) : QObject(master), FMasterForm(master)
+{
+    setObjectName(QStringLiteral("ZelFormSR1"));
+    if (master)
+        master->installEventFilter(this);
+}
+
+// Qt drops a destroyed object from every event-filter list by itself.
+TZelFormSR::~TZelFormSR() = default;
+
+bool TZelFormSR::eventFilter(QObject *watched, QEvent *event)
+{
+    // Spontaneous show events come from the window system (a window restored from the task
+    // bar); only the program's own show restores the stored position.
+    if (watched == FMasterForm && event->type() == QEvent::Show && !event->spontaneous()) {
+        try {
+            RestorePos();
+        } catch (const std::exception &e) {
+            qWarning("Restoring the position of %s failed: %s",
+                     qPrintable(FMasterForm->objectName()), e.what());
+        } catch (...) {
+            qWarning("Restoring the position of %s failed", qPrintable(FMasterForm->objectName()));
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TZelFormSR::ReadRegINI(const QString &key, bool def) const
+{
+    return m_store.readBool(key, def);
+}
+
+QString TZelFormSR::ReadRegINI(const QString &key, const QString &def) const
+{
+    return m_store.readText(key, def);
+}
+
+QString TZelFormSR::ReadRegINI(const QString &key, const char *def) const
+{
+    return ReadRegINI(key, QString::fromUtf8(def));
+}
+
+int TZelFormSR::ReadRegINI(const QString &key, int def) const
+{
+    return m_store.readInt(key, def);
+}
+
+bool TZelFormSR::SaveRegINI(const QString &key, bool value)
+{
+    return m_store.saveBool(key, value);
+}
+
+bool TZelFormSR::SaveRegINI(const QString &key, const QString &value)
+{
+    return m_store.saveText(key, value);
+}
+
+bool TZelFormSR::SaveRegINI(const QString &key, const char *value)
+{
+    return SaveRegINI(key, QString::fromUtf8(value));
+}
+
+bool TZelFormSR::SaveRegINI(const QString &key, int value)
+{
+    return m_store.saveInt(key, value);
+}
+
+void TZelFormSR::RestorePos()
+{
+    bPosCanSave = true;
+    QWidget *form = FMasterForm;
+    if (!form)
+        return;
+    if (TypeIniName == asAppIniName && IniFileName.trimmed() != kExeIniName)
+        TypeIniName = asCustom;
+
+    if (UseRegistry) {
+        const QString group = appRegKey();
+        if (m_store.readWindowInt(group, kMaximized, StateNormal) == StateMaximized) {
+            form->setWindowState(Qt::WindowMaximized);
+        } else {
+            applyGeometry(form, RestoreOnlyPosition, [&](const QString &key, int def) {
+                return m_store.readWindowInt(group, key, def);
+            });
+        }
+    } else if (!form->objectName().isEmpty()) {
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        ini.beginGroup(form->objectName());
+        applyGeometry(form, RestoreOnlyPosition,
+                      [&](const QString &key, int def) { return iniInt(ini, key, def); });
+    }
+    bWasReadPos = true;
+}
+
+void TZelFormSR::SavePos()
+{
+    QWidget *form = FMasterForm;
+    if (!bWasReadPos || !form)
+        return;
+    if (TypeIniName == asAppIniName && IniFileName.trimmed() != kExeIniName)
+        TypeIniName = asCustom;
+
+    const QPoint pos = form->pos();
+    if (UseRegistry) {
+        const QString group = appRegKey();
+        m_store.saveWindowInt(group, kMaximized, stateCode(form->windowState()));
+        m_store.saveWindowInt(group, kWidth, form->width());
+        m_store.saveWindowInt(group, kHeight, form->height());
+        m_store.saveWindowInt(group, kTop, pos.y());
+        m_store.saveWindowInt(group, kLeft, pos.x());
+    } else if (!form->objectName().isEmpty()) {
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        ini.beginGroup(form->objectName());
+        ini.setValue(kTop, pos.y());
+        ini.setValue(kLeft, pos.x());
+        ini.setValue(kWidth, form->width());
+        ini.setValue(kHeight, form->height());
+        ini.endGroup();
+        ini.sync();
+    }
+}
+
+void TZelFormSR::ResetPos()
+{
+    if (QWidget *form = FMasterForm)
+        form->move(centredPos(form));
+    bWasReadPos = true;
+}
+
+void TZelFormSR::FormDestroy()
+{
+    if (!bPosCanSave)
+        return;
+    try {
+        SavePos();
+    } catch (const std::exception &e) {
+        qWarning("Saving the position failed: %s", e.what());
+    } catch (...) {
+        qWarning("Saving the position failed");
+    }
+}
+
+// A custom INI name counts as asCustom even before the first RestorePos switches the property,
+// so the key does not change under a window between its first read and its first save.
+QString TZelFormSR::appRegKey() const
+{
+    if (!FMasterForm)
+        return QString();
+    QString key = FMasterForm->objectName();
+    if (TypeIniName == asCustom || IniFileName.trimmed() != kExeIniName)
+        key += QLatin1Char('_') + IniFileName;
+    return key;
+}
+
+QString TZelFormSR::iniPath() const
+{
+    if (TypeIniName == asCustom || IniFileName.trimmed() != kExeIniName)
+        return IniFileName;
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    return QDir(exe.path()).filePath(exe.completeBaseName() + QStringLiteral(".ini"));
+}
