@@ -14,6 +14,13 @@ QStringList assetNames();
 // Empty when it cannot be created or is not the current user's own.
 QString assetFolder();
 
+// The private folder "pixlorn-<user>" inside parent, ending with a separator. Created with mode
+// 0700 when missing; an existing one must be a real folder (not a link) owned by the current
+// user, and its permissions are tightened to 0700. Empty when that cannot be had, so that no
+// other user can plant files or links under the assets' fixed names. assetFolder() uses it with
+// the system's temporary folder.
+QString privateFolderIn(const QString &parent);
+
 // Writes every asset into folder (ending with a separator), replacing older copies. Returns
 // the names that could not be written (empty on success). Never throws.
 QStringList writeAssets(const QString &folder);
@@ -24,4 +31,4 @@ QByteArray assetData(const QString &name);
 // Redirects assetFolder() (tests).
 void setFolderOverride(const QString &folder);
 
-}  // namespace AssetStore
+} // namespace AssetStore
