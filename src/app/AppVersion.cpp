@@ -27,4 +27,4 @@ QString versionText()
 #endif
 }
 
-}  // namespace AppVersion
+} // namespace AppVersion

@@ -12,4 +12,4 @@ QString fullVersion();
 // build carries no version.
 QString versionText();
 
-}  // namespace AppVersion
+} // namespace AppVersion

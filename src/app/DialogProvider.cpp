@@ -34,7 +34,7 @@ FileDialogAnswer runFileDialog(QWidget *parent, const FileDialogRequest &request
         answer.filterIndex = 1;
     return answer;
 }
-}  // namespace
+} // namespace
 
 DialogProvider &DialogProvider::current()
 {

@@ -14,12 +14,12 @@ struct FileDialogRequest {
     QString caption;
     QString folder;
     QString fileName;
-    QStringList filters;  // e.g. "PNG picture (*.png)"
+    QStringList filters; // e.g. "PNG picture (*.png)"
     int filterIndex = 1;
 };
 
 struct FileDialogAnswer {
-    QString path;  // empty when cancelled
+    QString path; // empty when cancelled
     int filterIndex = 1;
     bool accepted() const { return !path.isEmpty(); }
 };

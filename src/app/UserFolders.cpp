@@ -9,7 +9,7 @@ QString &documentsOverride()
     static QString folder;
     return folder;
 }
-}  // namespace
+} // namespace
 
 namespace UserFolders {
 
@@ -40,4 +40,4 @@ void setDocumentsOverride(const QString &folder)
     documentsOverride() = folder;
 }
 
-}  // namespace UserFolders
+} // namespace UserFolders

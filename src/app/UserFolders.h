@@ -18,4 +18,4 @@ QString tempFolder();
 // Redirects documentsFolder() (tests); an empty text restores the real one.
 void setDocumentsOverride(const QString &folder);
 
-}  // namespace UserFolders
+} // namespace UserFolders

@@ -22,20 +22,18 @@ QWidget *ownerOr(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();
 }
-}  // namespace
+} // namespace
 
-QMessageBox::StandardButton ShowErrorBox(const QString &text, const QString &title,
-                                         QWidget *parent)
+QMessageBox::StandardButton ShowErrorBox(const QString &text, const QString &title, QWidget *parent)
 {
     return DialogProvider::current().message(ownerOr(parent), QMessageBox::Critical, title, text,
                                              QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton ShowInfoBox(const QString &text, const QString &title,
-                                        QWidget *parent)
+QMessageBox::StandardButton ShowInfoBox(const QString &text, const QString &title, QWidget *parent)
 {
-    return DialogProvider::current().message(ownerOr(parent), QMessageBox::Information, title,
-                                             text, QMessageBox::Ok);
+    return DialogProvider::current().message(ownerOr(parent), QMessageBox::Information, title, text,
+                                             QMessageBox::Ok);
 }
 
 QMessageBox::StandardButton ShowWarningBox(const QString &text, const QString &title,
@@ -68,10 +66,19 @@ void DelayWithMessages(int ms)
     loop.exec();
 }
 
-QString GetAppVersionText() { return AppVersion::versionText(); }
+QString GetAppVersionText()
+{
+    return AppVersion::versionText();
+}
 
-QString GetSpecialFolderPath() { return UserFolders::documentsFolder(); }
+QString GetSpecialFolderPath()
+{
+    return UserFolders::documentsFolder();
+}
 
-QString GetTempFolderPath() { return UserFolders::tempFolder(); }
+QString GetTempFolderPath()
+{
+    return UserFolders::tempFolder();
+}
 
-}  // namespace ZelTools
+} // namespace ZelTools

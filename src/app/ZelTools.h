@@ -10,17 +10,16 @@ class QWidget;
 // silent check-box updates, a wait that keeps the windows alive, the version text.
 namespace ZelTools {
 
-extern const QString TitleError;        // " BŁĄD !"
-extern const QString TitleInfo;         // " INFORMACJA"
-extern const QString TitleWarning;      // " OSTRZEŻENIE"
-extern const QString TitleQuestion;     // " PYTANIE"
+extern const QString TitleError;    // " BŁĄD !"
+extern const QString TitleInfo;     // " INFORMACJA"
+extern const QString TitleWarning;  // " OSTRZEŻENIE"
+extern const QString TitleQuestion; // " PYTANIE"
 
 QMessageBox::StandardButton ShowErrorBox(const QString &text, const QString &title = TitleError,
                                          QWidget *parent = nullptr);
 QMessageBox::StandardButton ShowInfoBox(const QString &text, const QString &title = TitleInfo,
                                         QWidget *parent = nullptr);
-QMessageBox::StandardButton ShowWarningBox(const QString &text,
-                                           const QString &title = TitleWarning,
+QMessageBox::StandardButton ShowWarningBox(const QString &text, const QString &title = TitleWarning,
                                            QWidget *parent = nullptr);
 // Yes/No; returns QMessageBox::Yes or QMessageBox::No.
 QMessageBox::StandardButton ShowQuestionBox(const QString &text,
@@ -40,4 +39,4 @@ QString GetAppVersionText();
 QString GetSpecialFolderPath();
 QString GetTempFolderPath();
 
-}  // namespace ZelTools
+} // namespace ZelTools

@@ -17,7 +17,7 @@ namespace CliExit {
 constexpr int Ok = 0;
 constexpr int Failed = 1;
 constexpr int Usage = 2;
-}  // namespace CliExit
+} // namespace CliExit
 
 // The table of subcommands; each subcommand's file adds its entry in CliCommands.cpp.
 const QList<CliCommand> &cliCommands();

@@ -21,7 +21,7 @@ void printOverview(QTextStream &out)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {

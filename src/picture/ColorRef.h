@@ -20,12 +20,18 @@ constexpr ColorRef fromRgb(QRgb rgb)
     return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16);
 }
 
-inline QColor toQColor(ColorRef c) { return QColor::fromRgb(toRgb(c)); }
-inline ColorRef fromQColor(const QColor &c) { return fromRgb(c.rgb()); }
+inline QColor toQColor(ColorRef c)
+{
+    return QColor::fromRgb(toRgb(c));
+}
+inline ColorRef fromQColor(const QColor &c)
+{
+    return fromRgb(c.rgb());
+}
 
 constexpr ColorRef rgb(int r, int g, int b)
 {
     return ColorRef(r & 0xFF) | (ColorRef(g & 0xFF) << 8) | (ColorRef(b & 0xFF) << 16);
 }
 
-}  // namespace Colors
+} // namespace Colors

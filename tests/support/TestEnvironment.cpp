@@ -22,9 +22,18 @@ TestEnvironment::~TestEnvironment()
     AssetStore::setFolderOverride(QString());
 }
 
-QString TestEnvironment::settingsFolder() const { return m_dir.filePath(QStringLiteral("config")); }
-QString TestEnvironment::documentsFolder() const { return m_dir.filePath(QStringLiteral("Documents")); }
-QString TestEnvironment::assetFolder() const { return m_dir.filePath(QStringLiteral("assets")) + QDir::separator(); }
+QString TestEnvironment::settingsFolder() const
+{
+    return m_dir.filePath(QStringLiteral("config"));
+}
+QString TestEnvironment::documentsFolder() const
+{
+    return m_dir.filePath(QStringLiteral("Documents"));
+}
+QString TestEnvironment::assetFolder() const
+{
+    return m_dir.filePath(QStringLiteral("assets")) + QDir::separator();
+}
 
 void TestEnvironment::clearSettings()
 {

@@ -1,0 +1,971 @@
+#include "app/TForm1.h"
+
+#include "app/AppWindows.h"
+#include "app/AssetStore.h"
+#include "app/CursorFile.h"
+#include "app/DialogProvider.h"
+#include "app/TZelFormSR.h"
+#include "app/TfrmAbout.h"
+#include "app/UpdateCheck.h"
+#include "app/UserFolders.h"
+#include "app/ZelTools.h"
+#include "display/TfrmSettings.h"
+#include "movie/TfrmMovieMaker.h"
+#include "picture/ImageControl.h"
+#include "picture/TfrmImgSource.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+QString cssColor(ColorRef c)
+{
+    return Colors::toQColor(c).name();
+}
+
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumSize(28, 28);
+    return b;
+}
+
+QFrame *colorPanel(QWidget *parent, const char *name, const QString &hint)
+{
+    auto *p = new QFrame(parent);
+    p->setObjectName(QLatin1String(name));
+    p->setToolTip(hint);
+    p->setFixedSize(26, 26);
+    p->setFrameShape(QFrame::Box);
+    p->setAutoFillBackground(true);
+    p->setCursor(Qt::PointingHandCursor);
+    return p;
+}
+
+QLabel *glyphLabel(QWidget *parent, const char *name, const QString &glyph, const QString &hint)
+{
+    auto *l = new QLabel(glyph, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setToolTip(hint);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFixedSize(22, 26);
+    return l;
+}
+
+// Mouse wheel steps arrive in eighths of a degree; one notch is 120.
+constexpr int WheelNotch = 120;
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Pixlorn"));
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPixelSize(12);
+    setFont(f);
+    resize(584, 975);
+    setMinimumSize(596, 560);
+    setFocusPolicy(Qt::StrongFocus);
+
+    ZelFormSR1 = new TZelFormSR(this);
+
+    buildLayout();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(2500);
+    Timer2->setSingleShot(true);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+    // The window sees every key and wheel turn before its controls do.
+    qApp->installEventFilter(this);
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    ZelFormSR1->FormDestroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TForm1::buildLayout()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto *v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    Panel1->setStyleSheet(QStringLiteral("#Panel1 { background: white; }"));
+    Panel1->setFixedHeight(214);
+    auto *p1 = new QVBoxLayout(Panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    p1->setSpacing(0);
+
+    buildToolBar();
+    buildPhysicalDisplayGroup();
+    buildMagnificationPanel();
+    p1->addWidget(Panel3);
+    p1->addWidget(grPhyDisplay);
+    p1->addStretch(1);
+    p1->addWidget(Panel2);
+    v->addWidget(Panel1);
+
+    buildPictureArea();
+    v->addWidget(ScrollBox1, 1);
+    setCentralWidget(central);
+
+    buildStatusBar();
+
+    connect(AdvGlowButton23, &QToolButton::clicked, this, &TForm1::AdvGlowButton23Click);
+    connect(AdvGlowButton18, &QToolButton::clicked, this, &TForm1::AdvGlowButton18Click);
+    connect(AdvGlowButton21, &QToolButton::clicked, this, &TForm1::AdvGlowButton21Click);
+}
+
+void TForm1::buildToolBar()
+{
+    Panel3 = new QFrame(Panel1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(112);
+    Panel3->setStyleSheet(QStringLiteral("#Panel3 { background: #FAFAFA; }"));
+    auto *grid = new QVBoxLayout(Panel3);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setSpacing(1);
+
+    // Row 1: pictures in and out, history, the other windows.
+    auto *row1 = new QHBoxLayout;
+    row1->setSpacing(1);
+    btnOpenFile = toolButton(Panel3, "btnOpenFile", QStringLiteral("Open"),
+                             QStringLiteral(" Open picture   CTRL+O    (Reload  F5)"));
+    auto *recent = new QMenu(btnOpenFile);
+    recent->setObjectName(QStringLiteral("RecentPopupMenu"));
+    btnOpenFile->setMenu(recent);
+    btnOpenFile->setPopupMode(QToolButton::MenuButtonPopup);
+    AdvGlowButton7 = toolButton(Panel3, "AdvGlowButton7", QStringLiteral("New"),
+                                QStringLiteral(" New picture   CTRL+N "));
+    btnSaveSrcImage = toolButton(Panel3, "btnSaveSrcImage", QStringLiteral("Save"),
+                                 QStringLiteral(" Save SOURCE IMAGE 1:1   CTRL+S "));
+    AdvGlowButton22 = toolButton(Panel3, "AdvGlowButton22", QStringLiteral("Save x"),
+                                 QStringLiteral(" Save SCALED IMAGE    SHIFT+S "));
+    AdvGlowButton8 = toolButton(Panel3, "AdvGlowButton8", QStringLiteral("Fill"),
+                                QStringLiteral(" Fill all with BackGround color   CTRL+E "));
+    btnUNDO =
+        toolButton(Panel3, "btnUNDO", QStringLiteral("Undo"), QStringLiteral(" UNDO   CTRL+Z "));
+    btnREDO =
+        toolButton(Panel3, "btnREDO", QStringLiteral("Redo"), QStringLiteral(" REDO   CTRL+X "));
+    btnUNDO->setEnabled(false);
+    btnREDO->setEnabled(false);
+    btnUNDO->setAutoRepeat(true);
+    btnREDO->setAutoRepeat(true);
+    btnGenCsource = toolButton(Panel3, "btnGenCsource", QStringLiteral("C src"),
+                               QStringLiteral(" Generate C source   (G)"));
+    AdvGlowButton21 = toolButton(Panel3, "AdvGlowButton21", QStringLiteral("Settings"),
+                                 QStringLiteral(" Settings   (S)"));
+    AdvGlowButton23 = toolButton(
+        Panel3, "AdvGlowButton23", QStringLiteral("Src"),
+        QStringLiteral(" Show/Hide src image  (Q)    (SHIFT+Q) show at default position "));
+    btnMovieMaker = toolButton(Panel3, "btnMovieMaker", QStringLiteral("Movie"),
+                               QStringLiteral(" Movie Maker    (M)"));
+    AdvGlowButton18 = toolButton(Panel3, "AdvGlowButton18", QStringLiteral("Info"),
+                                 QStringLiteral(" Info about "));
+    for (QToolButton *b :
+         {btnOpenFile, AdvGlowButton7, btnSaveSrcImage, AdvGlowButton22, AdvGlowButton8, btnUNDO,
+          btnREDO, btnGenCsource, AdvGlowButton21, AdvGlowButton23, btnMovieMaker, AdvGlowButton18})
+        row1->addWidget(b);
+    row1->addStretch(1);
+    imgComConnected = new QLabel(Panel3);
+    imgComConnected->setObjectName(QStringLiteral("imgComConnected"));
+    imgComConnected->setPixmap(QPixmap());
+    imgComConnected->setText(QStringLiteral("<span style='color:#0A0'>&#9679; COM</span>"));
+    imgComConnected->setVisible(false);
+    imgComDisconnected = new QLabel(Panel3);
+    imgComDisconnected->setObjectName(QStringLiteral("imgComDisconnected"));
+    imgComDisconnected->setText(QStringLiteral("<span style='color:#B00'>&#9675; COM</span>"));
+    imgLogo = new QLabel(QStringLiteral("<b style='color:#E0301F'>Pix</b><b>lorn</b>"), Panel3);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    row1->addWidget(imgComConnected);
+    row1->addWidget(imgComDisconnected);
+    row1->addSpacing(6);
+    row1->addWidget(imgLogo);
+    grid->addLayout(row1);
+
+    // Row 2: canvas tools and whole-picture transforms.
+    auto *row2 = new QHBoxLayout;
+    row2->setSpacing(1);
+    AdvGlowButton2 =
+        toolButton(Panel3, "AdvGlowButton2", QStringLiteral("Pen"), QStringLiteral(" Pen "));
+    btnDrawLine = toolButton(Panel3, "btnDrawLine", QStringLiteral("Line"),
+                             QStringLiteral(" Draw Line 1 px "));
+    auto *lineSize = new QMenu(btnDrawLine);
+    lineSize->setObjectName(QStringLiteral("ppLineSize"));
+    btnDrawLine->setMenu(lineSize);
+    btnDrawLine->setPopupMode(QToolButton::MenuButtonPopup);
+    AdvGlowButton6 =
+        toolButton(Panel3, "AdvGlowButton6", QStringLiteral("Fill"), QStringLiteral(" Bucket "));
+    AdvGlowButton26 = toolButton(Panel3, "AdvGlowButton26", QStringLiteral("Sel"),
+                                 QStringLiteral(" SELECTION Tool "));
+    AdvGlowButton3 = toolButton(Panel3, "AdvGlowButton3", QStringLiteral("Grad"),
+                                QStringLiteral(" Gradient Tool "));
+    AdvGlowButton1 = toolButton(Panel3, "AdvGlowButton1", QStringLiteral("Text"),
+                                QStringLiteral(" Add TEXT    CTRL+T "));
+    AdvGlowButton14 = toolButton(Panel3, "AdvGlowButton14", QStringLiteral("\u21BB"),
+                                 QStringLiteral(" Rotate right "));
+    AdvGlowButton13 = toolButton(Panel3, "AdvGlowButton13", QStringLiteral("\u21BA"),
+                                 QStringLiteral(" Rotate left "));
+    AdvGlowButton13->setVisible(false);
+    AdvGlowButton4 =
+        toolButton(Panel3, "AdvGlowButton4", QString(), QStringLiteral(" Rotate left "));
+    AdvGlowButton4->setVisible(false);
+    AdvGlowButton20 = toolButton(Panel3, "AdvGlowButton20", QStringLiteral("\u21C6"),
+                                 QStringLiteral(" FLIP Horizontal   CTRL+H "));
+    AdvGlowButton15 = toolButton(Panel3, "AdvGlowButton15", QStringLiteral("Inv"),
+                                 QStringLiteral(" Invert   CTRL+I "));
+    AdvGlowButton16 = toolButton(Panel3, "AdvGlowButton16", QStringLiteral("B-"),
+                                 QStringLiteral(" Bright down "));
+    AdvGlowButton17 =
+        toolButton(Panel3, "AdvGlowButton17", QStringLiteral("B+"), QStringLiteral(" Bright up "));
+    AdvGlowButton24 =
+        toolButton(Panel3, "AdvGlowButton24", QStringLiteral("x2"),
+                   QStringLiteral(" Increase source image size    CTRL+KEYPAD PLUS "));
+    AdvGlowButton25 =
+        toolButton(Panel3, "AdvGlowButton25", QStringLiteral("/2"),
+                   QStringLiteral(" Decrease source image size    CTRL+KEYPAD MINUS "));
+    for (QToolButton *b : {AdvGlowButton2, btnDrawLine, AdvGlowButton6, AdvGlowButton26,
+                           AdvGlowButton3, AdvGlowButton1})
+        row2->addWidget(b);
+    row2->addSpacing(8);
+    for (QToolButton *b :
+         {AdvGlowButton14, AdvGlowButton13, AdvGlowButton20, AdvGlowButton15, AdvGlowButton16,
+          AdvGlowButton17, AdvGlowButton24, AdvGlowButton25, AdvGlowButton4})
+        row2->addWidget(b);
+    row2->addStretch(1);
+    grid->addLayout(row2);
+
+    // Row 3: colours, transparency, roll.
+    auto *row3 = new QHBoxLayout;
+    row3->setSpacing(3);
+    pnlPenColor = colorPanel(Panel3, "pnlPenColor", QStringLiteral(" PEN  Color - picker "));
+    pnlBackColor = colorPanel(Panel3, "pnlBackColor", QStringLiteral(" BACK Color - picker "));
+    edPenColor = new QLineEdit(Panel3);
+    edPenColor->setObjectName(QStringLiteral("edPenColor"));
+    edPenColor->setToolTip(QStringLiteral(" Text Pen color picker "));
+    edPenColor->setFixedWidth(58);
+    edPenColor->setText(QStringLiteral("FFFFFF"));
+    pipeta = toolButton(Panel3, "pipeta", QStringLiteral("\u270E"),
+                        QStringLiteral(" Pen color pipette   /  Back color pipette with SHIFT "
+                                       "pressed "));
+    Image3 = glyphLabel(Panel3, "Image3", QStringLiteral("\u21C4"),
+                        QStringLiteral(" Switch Pen and Back colors   (X) "));
+    Image4 = glyphLabel(Panel3, "Image4", QStringLiteral("\u25A3"),
+                        QStringLiteral(" Default Pen and Back colors   (D) "));
+    Image5 = glyphLabel(Panel3, "Image5", QStringLiteral("\u25A1"),
+                        QStringLiteral(" Default Pen and Back colors   (D) "));
+    for (QWidget *w : std::initializer_list<QWidget *>{pnlPenColor, pnlBackColor, edPenColor,
+                                                       pipeta, Image3, Image4, Image5})
+        row3->addWidget(w);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Transparency "), Panel3);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *g1 = new QHBoxLayout(GroupBox1);
+    g1->setContentsMargins(4, 0, 4, 2);
+    cbxTransparent = new QCheckBox(QStringLiteral("On"), GroupBox1);
+    cbxTransparent->setObjectName(QStringLiteral("cbxTransparent"));
+    pnlTransparentColor = colorPanel(GroupBox1, "pnlTransparentColor",
+                                     QStringLiteral(" Transparent color picker    LMB  or (T) "));
+    pnlTransparentColor->setFixedSize(20, 20);
+    pipetaTransparent =
+        toolButton(GroupBox1, "pipetaTransparent", QStringLiteral("\u270E"), QString());
+    pipetaTransparent->setMinimumSize(22, 22);
+    cbTransparentMode = new QComboBox(GroupBox1);
+    cbTransparentMode->setObjectName(QStringLiteral("cbTransparentMode"));
+    cbTransparentMode->addItems({QStringLiteral("Auto"), QStringLiteral("Fixed")});
+    cbTransparentMode->setFocusPolicy(Qt::NoFocus);
+    g1->addWidget(cbxTransparent);
+    g1->addWidget(pnlTransparentColor);
+    g1->addWidget(pipetaTransparent);
+    g1->addWidget(cbTransparentMode);
+    row3->addWidget(GroupBox1);
+
+    GroupBox2 = new QGroupBox(QStringLiteral(" Picture "), Panel3);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *g2 = new QHBoxLayout(GroupBox2);
+    g2->setContentsMargins(4, 0, 4, 2);
+    g2->setSpacing(0);
+    cbxRoll = new QCheckBox(QStringLiteral("Roll / Move"), GroupBox2);
+    cbxRoll->setObjectName(QStringLiteral("cbxRoll"));
+    cbxRoll->setChecked(true);
+    AdvGlowButton9 = toolButton(GroupBox2, "AdvGlowButton9", QStringLiteral("\u2190"),
+                                QStringLiteral(" Roll left "));
+    AdvGlowButton10 = toolButton(GroupBox2, "AdvGlowButton10", QStringLiteral("\u2192"),
+                                 QStringLiteral(" Roll right "));
+    AdvGlowButton11 = toolButton(GroupBox2, "AdvGlowButton11", QStringLiteral("\u2191"),
+                                 QStringLiteral(" Roll up "));
+    AdvGlowButton12 = toolButton(GroupBox2, "AdvGlowButton12", QStringLiteral("\u2193"),
+                                 QStringLiteral(" Roll down "));
+    g2->addWidget(cbxRoll);
+    for (QToolButton *b : {AdvGlowButton9, AdvGlowButton10, AdvGlowButton11, AdvGlowButton12}) {
+        b->setMinimumSize(22, 22);
+        g2->addWidget(b);
+    }
+    row3->addWidget(GroupBox2);
+    row3->addStretch(1);
+    grid->addLayout(row3);
+}
+
+void TForm1::buildPhysicalDisplayGroup()
+{
+    grPhyDisplay = new QGroupBox(QStringLiteral(" Physical display "), Panel1);
+    grPhyDisplay->setObjectName(QStringLiteral("grPhyDisplay"));
+    grPhyDisplay->setFixedHeight(54);
+    auto *h = new QHBoxLayout(grPhyDisplay);
+    h->setContentsMargins(4, 0, 4, 2);
+    cbxDisplayNr = new QComboBox(grPhyDisplay);
+    cbxDisplayNr->setObjectName(QStringLiteral("cbxDisplayNr"));
+    cbxDisplayNr->setMinimumWidth(70);
+    spedXdisplay = new QSpinBox(grPhyDisplay);
+    spedXdisplay->setObjectName(QStringLiteral("spedXdisplay"));
+    spedYdisplay = new QSpinBox(grPhyDisplay);
+    spedYdisplay->setObjectName(QStringLiteral("spedYdisplay"));
+    for (QSpinBox *s : {spedXdisplay, spedYdisplay}) {
+        s->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        s->setValue(0);
+        s->setFixedWidth(56);
+    }
+    tbBright = new QSlider(Qt::Horizontal, grPhyDisplay);
+    tbBright->setObjectName(QStringLiteral("tbBright"));
+    tbBright->setRange(1, 100);
+    tbBright->setValue(30);
+    tbBright->setPageStep(1);
+    tbBright->setToolTip(QStringLiteral(" Change display bright percent "));
+    tbBright->setFixedWidth(80);
+    edTbBright = new QLineEdit(QStringLiteral("30 %"), grPhyDisplay);
+    edTbBright->setObjectName(QStringLiteral("edTbBright"));
+    edTbBright->setMaxLength(5);
+    edTbBright->setFixedWidth(44);
+    rbTrueColor = new QRadioButton(QStringLiteral("True"), grPhyDisplay);
+    rbTrueColor->setObjectName(QStringLiteral("rbTrueColor"));
+    rbTrueColor->setChecked(true);
+    rbPalette256color = new QRadioButton(QStringLiteral("8-bit"), grPhyDisplay);
+    rbPalette256color->setObjectName(QStringLiteral("rbPalette256color"));
+    rbGrayscale = new QRadioButton(QStringLiteral("Gray"), grPhyDisplay);
+    rbGrayscale->setObjectName(QStringLiteral("rbGrayscale"));
+    rbMono = new QRadioButton(QStringLiteral("Mono"), grPhyDisplay);
+    rbMono->setObjectName(QStringLiteral("rbMono"));
+    btnPreview = toolButton(grPhyDisplay, "btnPreview", QStringLiteral("Preview"),
+                            QStringLiteral(" Preview "));
+    h->addWidget(cbxDisplayNr);
+    h->addWidget(new QLabel(QStringLiteral("  X:"), grPhyDisplay));
+    h->addWidget(spedXdisplay);
+    h->addWidget(new QLabel(QStringLiteral("  Y:"), grPhyDisplay));
+    h->addWidget(spedYdisplay);
+    h->addWidget(new QLabel(QStringLiteral("BRI:"), grPhyDisplay));
+    h->addWidget(tbBright);
+    h->addWidget(edTbBright);
+    for (QRadioButton *r : {rbTrueColor, rbPalette256color, rbGrayscale, rbMono})
+        h->addWidget(r);
+    h->addWidget(btnPreview);
+    h->addStretch(1);
+}
+
+void TForm1::buildMagnificationPanel()
+{
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(40);
+    Panel2->setStyleSheet(QStringLiteral("#Panel2 { background: #F0F0F0; }"));
+    auto *h = new QHBoxLayout(Panel2);
+    h->setContentsMargins(8, 2, 8, 2);
+    cbxGrid = new QCheckBox(QStringLiteral("Grid"), Panel2);
+    cbxGrid->setObjectName(QStringLiteral("cbxGrid"));
+    cbxGrid->setFocusPolicy(Qt::NoFocus);
+    cbxCross = new QCheckBox(QStringLiteral("Cross"), Panel2);
+    cbxCross->setObjectName(QStringLiteral("cbxCross"));
+    cbxCross->setFocusPolicy(Qt::NoFocus);
+    TrackBar1 = new QSlider(Qt::Horizontal, Panel2);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setRange(ScaledView::MinMagnification, ScaledView::MaxMagnification);
+    TrackBar1->setValue(20);
+    TrackBar1->setPageStep(1);
+    TrackBar1->setTickPosition(QSlider::TicksBelow);
+    TrackBar1->setTickInterval(1);
+    TrackBar1->setFocusPolicy(Qt::NoFocus);
+    TrackBar1->setToolTip(
+        QStringLiteral(" Resize picture    Num Keypad  +/-    or   Mouse Wheel "));
+    lbMagnify = new QLabel(QStringLiteral("x20"), Panel2);
+    lbMagnify->setObjectName(QStringLiteral("lbMagnify"));
+    lbMagnify->setMinimumWidth(34);
+    QFont bold = lbMagnify->font();
+    bold.setBold(true);
+    lbMagnify->setFont(bold);
+    h->addWidget(cbxGrid);
+    h->addWidget(cbxCross);
+    h->addSpacing(10);
+    h->addWidget(TrackBar1, 1);
+    h->addWidget(lbMagnify);
+
+    connect(cbxGrid, &QCheckBox::clicked, this, &TForm1::cbxGridClick);
+    connect(cbxCross, &QCheckBox::clicked, this, &TForm1::cbxCrossClick);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+}
+
+void TForm1::buildPictureArea()
+{
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setStyleSheet(QStringLiteral("#ScrollBox1, #ScrollBox1Content { background: "
+                                             "#535353; }"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollBox1Content"));
+    Label4 = new QLabel(QStringLiteral("ALT+LMB=SELECT & Copy         CTRL+LMB=SELECT & Fill Pen "
+                                       "Color"),
+                        content);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setStyleSheet(QStringLiteral("color: #AAD5D7;"));
+    Label4->move(3, 2);
+    Label3 = new QLabel(QStringLiteral("SHIFT+LMB=Move & Paste        LMB=Draw  Pen  color        "
+                                       "                       RMB=Draw Back color"),
+                        content);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
+    Label3->move(3, 19);
+    for (QLabel *l : {Label3, Label4})
+        l->adjustSize();
+    Image2 = new ImageControl(content);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->move(3, 38);
+    Image2->setMouseTracking(true);
+    ScrollBox1->setWidget(content);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->viewport()->installEventFilter(this);
+    connect(Image2, &ImageControl::mouseEntered, this, &TForm1::PictureAreaMouseEnter);
+}
+
+void TForm1::buildStatusBar()
+{
+    auto *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setFixedHeight(25);
+    bar->setSizeGripEnabled(false);
+    statusPanel0 = new QLabel(QStringLiteral("res"), bar);
+    statusPanel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    statusPanel0->setAlignment(Qt::AlignCenter);
+    statusPanel0->setContentsMargins(8, 0, 8, 0);
+    statusPanel1 = new QLabel(QStringLiteral("wait for update check ..."), bar);
+    statusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    statusPanel1->setMinimumWidth(50);
+    statusPanel1->setCursor(Qt::PointingHandCursor);
+    statusPanel1->installEventFilter(this);
+    bar->addWidget(statusPanel0);
+    bar->addWidget(statusPanel1, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    updateCheck = new UpdateCheck(this);
+    connect(updateCheck, &UpdateCheck::finished, this, &TForm1::WMUpdateResult,
+            Qt::QueuedConnection);
+
+    UserDataDir = UserFolders::userDataDir();
+
+    sListaRecentFiles.clear();
+    if (!UserDataDir.isEmpty()) {
+        QFile recent(UserDataDir + QStringLiteral("recent_picture_files.txt"));
+        if (recent.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            const QStringList lines = QString::fromUtf8(recent.readAll()).split(QLatin1Char('\n'));
+            for (QString line : lines) {
+                line = line.trimmed();
+                if (!line.isEmpty())
+                    sListaRecentFiles.append(line);
+            }
+        }
+    }
+
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage())
+        QGuiApplication::clipboard()->clear();
+
+    TempDir = AssetStore::assetFolder();
+    if (!TempDir.isEmpty() && !AssetStore::writeAssets(TempDir).isEmpty())
+        qWarning("Some built-in cursors could not be written to %s", qPrintable(TempDir));
+
+    aTool = t_pen;
+    ApplyToolCursor();
+
+    setWindowTitle(QStringLiteral("Pixlorn  ") + ZelTools::GetAppVersionText());
+
+    PenColor = 0xFFFFFF;
+    BackColor = 0;
+
+    ZelTools::SetCheckedSilently(cbxGrid, ZelFormSR1->ReadRegINI(QStringLiteral("grid"), false));
+    PenColor = ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("pen_color"), 0xFFFFFF)) & 0xFFFFFF;
+    setPanelColor(pnlPenColor, PenColor);
+    edPenColor->setText(Colors::toQColor(PenColor).name().mid(1).toUpper());
+    BackColor = ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("back_color"), 0)) & 0xFFFFFF;
+    setPanelColor(pnlBackColor, BackColor);
+    ZelTools::SetCheckedSilently(cbxCross,
+                                 ZelFormSR1->ReadRegINI(QStringLiteral("cbx_cross"), false));
+    cbxTransparent->setChecked(ZelFormSR1->ReadRegINI(QStringLiteral("Transparent"), false));
+    CrossDashLine = ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDashLine"), true);
+    CrossDoubleWidth = ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDoubleWidth"), false);
+    cbxRoll->setChecked(ZelFormSR1->ReadRegINI(QStringLiteral("cbxRoll"), true));
+    setPanelColor(pnlTransparentColor, m_transparentColor);
+
+    updateCheck->start();
+
+    FADrawing = false;
+    FAOriginalBitmap = Image2->image().copy();
+    gOriginalBitmap = QImage();
+}
+
+void TForm1::WMSourceWindowReady()
+{
+    if (m_startupComplete)
+        return;
+    const int stored = ZelFormSR1->ReadRegINI(QStringLiteral("TrackBar1"), 4);
+    TrackBar1->setValue(qBound(ScaledView::MinMagnification, stored, ScaledView::MaxMagnification));
+    const int mode = ZelFormSR1->ReadRegINI(QStringLiteral("TransparentMode"), 0);
+    cbTransparentMode->setCurrentIndex(mode == 1 ? 1 : 0);
+    setTransparentColor(ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("TransparentColor"), 0)));
+    RefreshGrid();
+    gPasteBitmap = QImage();
+    FAoriginalImage2 = Image2->image().copy();
+    SrcImageVisible = ZelFormSR1->ReadRegINI(QStringLiteral("src_visible"), true);
+    if (TfrmImgSource *src = Windows::imgSource())
+        src->setVisible(SrcImageVisible);
+    activateWindow();
+    setFocus();
+    m_startupComplete = true;
+    emit ready();
+}
+
+void TForm1::WMUpdateResult()
+{
+    if (m_updateShown)
+        return;
+    m_updateShown = true;
+    m_updateStatus = updateCheck->statusText();
+    if (!Timer2->isActive())
+        statusPanel1->setText(m_updateStatus);
+}
+
+void TForm1::WMRestoreToolCursor(int wParam)
+{
+    Q_UNUSED(wParam);
+    ApplyToolCursor();
+}
+
+void TForm1::FormClose()
+{
+    ZelFormSR1->SaveRegINI(QStringLiteral("grid"), cbxGrid->isChecked());
+    ZelFormSR1->SaveRegINI(QStringLiteral("pen_color"), int(PenColor));
+    ZelFormSR1->SaveRegINI(QStringLiteral("back_color"), int(BackColor));
+    ZelFormSR1->SaveRegINI(QStringLiteral("TrackBar1"), TrackBar1->value());
+    ZelFormSR1->SaveRegINI(QStringLiteral("TransparentMode"), cbTransparentMode->currentIndex());
+    ZelFormSR1->SaveRegINI(QStringLiteral("Transparent"), cbxTransparent->isChecked());
+    ZelFormSR1->SaveRegINI(QStringLiteral("TransparentColor"), int(m_transparentColor));
+    ZelFormSR1->SaveRegINI(QStringLiteral("src_visible"), SrcImageVisible);
+    ZelFormSR1->SaveRegINI(QStringLiteral("cbx_cross"), cbxCross->isChecked());
+    ZelFormSR1->SaveRegINI(QStringLiteral("cbxRoll"), cbxRoll->isChecked());
+    ZelFormSR1->SaveRegINI(QStringLiteral("cbxDisplayNr"), cbxDisplayNr->currentIndex());
+    gPasteBitmap = QImage();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+    // Closing the main window ends the program, whatever other windows are open.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QImage TForm1::sourceImage() const
+{
+    return m_imgSource ? m_imgSource->image() : QImage();
+}
+
+void TForm1::setSourceImage(const QImage &picture)
+{
+    if (m_imgSource)
+        m_imgSource->setImage(picture);
+}
+
+void TForm1::setSourceImageControl(ImageControl *imgSource)
+{
+    m_imgSource = imgSource;
+}
+
+int TForm1::magnification() const
+{
+    const QImage src = sourceImage();
+    return ScaledView::effectiveMagnification(qMax(1, src.width()), qMax(1, src.height()),
+                                              TrackBar1->value());
+}
+
+Transparency::Mode TForm1::transparentMode() const
+{
+    return cbTransparentMode->currentIndex() == 1 ? Transparency::Mode::Fixed
+                                                  : Transparency::Mode::Auto;
+}
+
+void TForm1::setTransparentColor(ColorRef colour)
+{
+    m_transparentColor = colour & 0xFFFFFF;
+    setPanelColor(pnlTransparentColor, m_transparentColor);
+}
+
+ScaledView::GridOptions TForm1::gridOptions() const
+{
+    ScaledView::GridOptions o;
+    o.grid = cbxGrid->isChecked();
+    o.cross = cbxCross->isChecked();
+    o.crossColor = CrossColor;
+    o.crossDashLine = CrossDashLine;
+    o.crossDoubleWidth = false;
+    // The double width follows the Settings window's box, and only while that window exists.
+    if (TfrmSettings *settings = Windows::settings())
+        o.crossDoubleWidth = settings->crossDoubleWidthChecked();
+    return o;
+}
+
+void TForm1::setPanelColor(QFrame *panel, ColorRef colour)
+{
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Colors::toQColor(colour));
+    panel->setPalette(pal);
+    panel->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid #808080; }")
+                             .arg(panel->objectName(), cssColor(colour)));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TForm1::RefreshGrid()
+{
+    const int requested = TrackBar1->value();
+    const int s = magnification();
+    if (s != requested) {
+        // A large picture caps the magnification; the track bar shows what is in effect.
+        const QSignalBlocker block(TrackBar1);
+        TrackBar1->setValue(s);
+        lbMagnify->setText(QStringLiteral("x%1").arg(s));
+    }
+    LoadImageToScrollBox(Image2, s);
+    if (s > 3)
+        DrawGridAndCross(s);
+
+    const QImage src = sourceImage();
+    const int w = src.width();
+    const int h = src.height();
+    statusPanel0->setText(QStringLiteral("Size: %1x%2px").arg(w).arg(h));
+    if (TfrmImgSource *win = Windows::imgSource())
+        win->setSizeTexts(QStringLiteral("res: %1x%2").arg(w).arg(h),
+                          QStringLiteral("bytes: %1").arg(qint64(w) * h * 3 + 4));
+    QString caption = QStringLiteral("Pixlorn  ") + ZelTools::GetAppVersionText();
+    if (!CurrentFileName.isEmpty())
+        caption +=
+            QStringLiteral("   [ ") + QFileInfo(CurrentFileName).fileName() + QStringLiteral(" ]");
+    setWindowTitle(caption);
+
+    // Sending the picture to the display joins here once the display link exists.
+}
+
+void TForm1::LoadImageToScrollBox(ImageControl *img, int scale)
+{
+    img->setImage(ScaledView::renderScaled(sourceImage(), scale));
+    if (QWidget *content = ScrollBox1->widget()) {
+        const int w = qMax(img->x() + img->width() + 3, qMax(Label3->width(), Label4->width()) + 6);
+        content->resize(w, img->y() + img->height() + 3);
+    }
+}
+
+void TForm1::DrawGridAndCross(int scale)
+{
+    if (!cbxGrid->isChecked())
+        return;
+    QImage scaled = Image2->image();
+    ScaledView::drawGridAndCross(scaled, scale, gridOptions());
+    Image2->setImage(scaled);
+}
+
+void TForm1::NewBlankPicture(int width, int height, ColorRef colour)
+{
+    if (width > 0 && height > 0) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        if (!picture.isNull()) {
+            picture.fill(Colors::toRgb(colour));
+            setSourceImage(picture);
+        }
+    }
+    RefreshGrid();
+}
+
+void TForm1::BmpTransparencySet(const QImage &bitmap)
+{
+    if (transparentMode() == Transparency::Mode::Auto && !bitmap.isNull())
+        setTransparentColor(
+            Transparency::keyFor(bitmap, Transparency::Mode::Auto, m_transparentColor));
+}
+
+void TForm1::DrawPngTransparent(int x, int y, bool useTransparency, const QImage &png,
+                                QImage &target)
+{
+    Transparency::drawPngTransparent(x, y, useTransparency, transparentMode(), m_transparentColor,
+                                     png, target);
+}
+
+void TForm1::DrawBitmapTransparent(int x, int y, bool useTransparency, const QImage &source,
+                                   QImage &target)
+{
+    Transparency::drawBitmapTransparent(x, y, useTransparency, transparentMode(),
+                                        m_transparentColor, source, target);
+}
+
+QImage TForm1::SetPngAlphaFromColor(const QImage &png, ColorRef colour)
+{
+    return Transparency::setPngAlphaFromColor(png, colour);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TForm1::TrackBar1Change()
+{
+    int s = TrackBar1->value();
+    const int capped = magnification();
+    if (capped != s) {
+        const QSignalBlocker block(TrackBar1);
+        TrackBar1->setValue(capped);
+        s = capped;
+    }
+    lbMagnify->setText(QStringLiteral("x%1").arg(s));
+    LoadImageToScrollBox(Image2, s);
+    if (s > 3)
+        DrawGridAndCross(s);
+}
+
+void TForm1::stepMagnification(int delta)
+{
+    TrackBar1->setValue(qBound(ScaledView::MinMagnification, TrackBar1->value() + delta,
+                               ScaledView::MaxMagnification));
+}
+
+void TForm1::cbxGridClick()
+{
+    RefreshGrid();
+}
+
+void TForm1::cbxCrossClick()
+{
+    RefreshGrid();
+}
+
+void TForm1::AdvGlowButton23Click()
+{
+    ToggleSourceImageWindow(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+}
+
+void TForm1::ToggleSourceImageWindow(bool shiftDown)
+{
+    TfrmImgSource *src = Windows::imgSource();
+    if (!src)
+        return;
+    if (SrcImageVisible) {
+        src->hide();
+        SrcImageVisible = false;
+    } else {
+        src->show();
+        SrcImageVisible = true;
+    }
+    activateWindow();
+    setFocus();
+    if (shiftDown && SrcImageVisible) {
+        src->hide();
+        src->ZelFormSR1->ResetPos();
+        src->resize(src->minimumSize());
+        src->ZelFormSR1->SavePos();
+        src->show();
+        activateWindow();
+        setFocus();
+    }
+}
+
+void TForm1::AdvGlowButton18Click()
+{
+    TfrmAbout *about = AppWindows::instance() ? AppWindows::instance()->frmAbout : nullptr;
+    if (!about)
+        return;
+    about->move(x() + width() / 2 - about->width() / 2, y() + height() / 2 - about->height() / 2);
+    DialogProvider::current().execDialog(about);
+}
+
+void TForm1::AdvGlowButton21Click()
+{
+    if (TfrmSettings *settings = Windows::settings())
+        DialogProvider::current().execDialog(settings);
+}
+
+void TForm1::Timer1Timer()
+{
+    aTool = t_pen;
+    QMetaObject::invokeMethod(
+        this, [this] { WMRestoreToolCursor(1); }, Qt::QueuedConnection);
+}
+
+void TForm1::Timer2Timer()
+{
+    statusPanel1->setText(m_updateStatus);
+}
+
+void TForm1::ShowStatusMessage(const QString &text)
+{
+    statusPanel1->setText(text);
+    Timer2->start();
+}
+
+QString TForm1::statusPanelText(int panel) const
+{
+    return panel == 0 ? statusPanel0->text() : statusPanel1->text();
+}
+
+void TForm1::StatusBarPanel1Click()
+{
+    ZelTools::ShowInfoBox(QStringLiteral("No update service is configured for this copy of "
+                                         "Pixlorn, so it cannot look for a newer version."),
+                          ZelTools::TitleInfo, this);
+}
+
+void TForm1::ApplyToolCursor()
+{
+    static const char *const files[] = {nullptr,      "PEN1_ok.cur",  "bucket.cur",  "text1.cur",
+                                        "select.cur", "gradient.cur", "CrossNew.cur"};
+    QCursor cursor(Qt::CrossCursor);
+    const int index = int(aTool);
+    if (!TempDir.isEmpty() && index > 0 && index < int(std::size(files))) {
+        QImage image;
+        QPoint hotspot;
+        if (CursorFile::loadFile(TempDir + QLatin1String(files[index]), &image, &hotspot))
+            cursor = QCursor(QPixmap::fromImage(image), hotspot.x(), hotspot.y());
+    }
+    Image2->setCursor(cursor);
+    ScrollBox1->viewport()->setCursor(cursor);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TForm1::PictureAreaMouseEnter()
+{
+    QWidget *active = QApplication::focusWidget();
+    if (!active || active->window() != this || active->parentWidget() != centralWidget()) {
+        activateWindow();
+        setFocus();
+    }
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this) {
+            if (FormKeyDown(static_cast<QKeyEvent *>(event)))
+                return true;
+        }
+        break;
+    }
+    case QEvent::Wheel: {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && isActiveWindow()) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            m_wheelAccumulated += wheel->angleDelta().y();
+            while (m_wheelAccumulated >= WheelNotch) {
+                stepMagnification(+1);
+                m_wheelAccumulated -= WheelNotch;
+            }
+            while (m_wheelAccumulated <= -WheelNotch) {
+                stepMagnification(-1);
+                m_wheelAccumulated += WheelNotch;
+            }
+            return true;
+        }
+        break;
+    }
+    case QEvent::Enter:
+        if (watched == ScrollBox1->viewport())
+            PictureAreaMouseEnter();
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == statusPanel1) {
+            StatusBarPanel1Click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::FormKeyDown(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    if (keypad && mods == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Plus) {
+            stepMagnification(+1);
+            return true;
+        }
+        if (event->key() == Qt::Key_Minus) {
+            stepMagnification(-1);
+            return true;
+        }
+    }
+    if (event->key() == Qt::Key_Q && !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
+        !qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
+        ToggleSourceImageWindow(mods & Qt::ShiftModifier);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "picture/ColorRef.h"
+#include "picture/ScaledView.h"
+#include "picture/Transparency.h"
+#include "tools/TTool.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QStringList>
+
+class ImageControl;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollArea;
+class QSlider;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class TZelFormSR;
+class UpdateCheck;
+
+// The main window: owns the picture's view, the tools, the colours and the program-wide
+// settings, and is the face every other window calls to change or redraw the picture.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Private window messages, kept as numbers so the code reads like the protocol.
+    enum WindowMessage {
+        WM_UPDATE_RESULT = 1124,
+        WM_SOURCE_WINDOW_READY = 1125,
+        WM_SETTINGS_WINDOW_READY = 1126,
+        WM_RESTORE_TOOL_CURSOR = 1128,
+    };
+
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The picture view.
+    void RefreshGrid();
+    void LoadImageToScrollBox(ImageControl *img, int scale);
+    void DrawGridAndCross(int scale);
+    void NewBlankPicture(int width, int height, ColorRef colour);
+    void BmpTransparencySet(const QImage &bitmap);
+    void DrawPngTransparent(int x, int y, bool useTransparency, const QImage &png, QImage &target);
+    void DrawBitmapTransparent(int x, int y, bool useTransparency, const QImage &source,
+                               QImage &target);
+    QImage SetPngAlphaFromColor(const QImage &png, ColorRef colour);
+
+    // The source image window's show/hide command (button and Q, with SHIFT).
+    void AdvGlowButton23Click();
+    void ToggleSourceImageWindow(bool shiftDown);
+
+    // The picture: the bitmap of imgSource on the source image window.
+    QImage sourceImage() const;
+    void setSourceImage(const QImage &picture);
+    void setSourceImageControl(ImageControl *imgSource);
+    ImageControl *imgSource() const { return m_imgSource; }
+
+    // The magnification in effect (the track bar's position, capped for large pictures).
+    int magnification() const;
+    Transparency::Mode transparentMode() const;
+    ColorRef transparentColor() const { return m_transparentColor; }
+    void setTransparentColor(ColorRef colour);
+    ScaledView::GridOptions gridOptions() const;
+
+    // Short message in status panel 1; the update status returns after Timer2.
+    void ShowStatusMessage(const QString &text);
+    QString statusPanelText(int panel) const;
+    // The cursor the picture shows for the current tool; standard cursors when the asset
+    // files could not be written.
+    void ApplyToolCursor();
+
+    // Program-wide state.
+    QString UserDataDir;
+    QString TempDir;
+    QStringList sListaRecentFiles;
+    QString CurrentFileName;
+    ColorRef PenColor = 0xFFFFFF;
+    ColorRef BackColor = 0;
+    ColorRef CrossColor = 0x981FE0;
+    bool CrossDashLine = true;
+    bool CrossDoubleWidth = false;
+    TTool aTool = t_pen;
+    bool SrcImageVisible = true;
+    bool FADrawing = false;
+    bool ChangePanel1height = false;
+    int new_pic_width = 16;
+    int new_pic_height = 16;
+    QImage FAOriginalBitmap, gOriginalBitmap, FAoriginalImage2, gPasteBitmap;
+    bool startupComplete() const { return m_startupComplete; }
+
+    // Controls (object names as listed).
+    TZelFormSR *ZelFormSR1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QGroupBox *grPhyDisplay = nullptr;
+    QToolButton *btnOpenFile = nullptr;
+    QToolButton *AdvGlowButton7 = nullptr;
+    QToolButton *btnSaveSrcImage = nullptr;
+    QToolButton *AdvGlowButton8 = nullptr;
+    QToolButton *btnUNDO = nullptr;
+    QToolButton *btnREDO = nullptr;
+    QToolButton *btnGenCsource = nullptr;
+    QToolButton *AdvGlowButton21 = nullptr;
+    QToolButton *AdvGlowButton23 = nullptr;
+    QToolButton *btnMovieMaker = nullptr;
+    QToolButton *AdvGlowButton22 = nullptr;
+    QToolButton *AdvGlowButton18 = nullptr;
+    QToolButton *AdvGlowButton2 = nullptr;
+    QToolButton *btnDrawLine = nullptr;
+    QToolButton *AdvGlowButton6 = nullptr;
+    QToolButton *AdvGlowButton26 = nullptr;
+    QToolButton *AdvGlowButton3 = nullptr;
+    QToolButton *AdvGlowButton1 = nullptr;
+    QToolButton *AdvGlowButton14 = nullptr;
+    QToolButton *AdvGlowButton20 = nullptr;
+    QToolButton *AdvGlowButton15 = nullptr;
+    QToolButton *AdvGlowButton16 = nullptr;
+    QToolButton *AdvGlowButton17 = nullptr;
+    QToolButton *AdvGlowButton24 = nullptr;
+    QToolButton *AdvGlowButton25 = nullptr;
+    QToolButton *AdvGlowButton9 = nullptr;
+    QToolButton *AdvGlowButton10 = nullptr;
+    QToolButton *AdvGlowButton11 = nullptr;
+    QToolButton *AdvGlowButton12 = nullptr;
+    QToolButton *AdvGlowButton13 = nullptr;
+    QToolButton *AdvGlowButton4 = nullptr;
+    QFrame *pnlPenColor = nullptr;
+    QFrame *pnlBackColor = nullptr;
+    QLineEdit *edPenColor = nullptr;
+    QToolButton *pipeta = nullptr;
+    QLabel *Image3 = nullptr;
+    QLabel *Image4 = nullptr;
+    QLabel *Image5 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QCheckBox *cbxTransparent = nullptr;
+    QFrame *pnlTransparentColor = nullptr;
+    QToolButton *pipetaTransparent = nullptr;
+    QComboBox *cbTransparentMode = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QCheckBox *cbxRoll = nullptr;
+    QLabel *imgComConnected = nullptr;
+    QLabel *imgComDisconnected = nullptr;
+    QLabel *imgLogo = nullptr;
+    QComboBox *cbxDisplayNr = nullptr;
+    QSpinBox *spedXdisplay = nullptr;
+    QSpinBox *spedYdisplay = nullptr;
+    QSlider *tbBright = nullptr;
+    QLineEdit *edTbBright = nullptr;
+    QRadioButton *rbTrueColor = nullptr;
+    QRadioButton *rbPalette256color = nullptr;
+    QRadioButton *rbGrayscale = nullptr;
+    QRadioButton *rbMono = nullptr;
+    QToolButton *btnPreview = nullptr;
+    QCheckBox *cbxGrid = nullptr;
+    QCheckBox *cbxCross = nullptr;
+    QSlider *TrackBar1 = nullptr;
+    QLabel *lbMagnify = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    ImageControl *Image2 = nullptr;
+    QLabel *statusPanel0 = nullptr;
+    QLabel *statusPanel1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    UpdateCheck *updateCheck = nullptr;
+
+public slots:
+    void WMSourceWindowReady();
+    void WMUpdateResult();
+    void WMRestoreToolCursor(int wParam);
+    void TrackBar1Change();
+    void cbxGridClick();
+    void cbxCrossClick();
+    void AdvGlowButton18Click();
+    void AdvGlowButton21Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void StatusBarPanel1Click();
+
+signals:
+    // The start-up finished (message 1125 handled).
+    void ready();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildToolBar();
+    void buildPhysicalDisplayGroup();
+    void buildMagnificationPanel();
+    void buildPictureArea();
+    void buildStatusBar();
+    void FormCreate();
+    void FormClose();
+    // Keys the window sees before its controls do; true when the key was used.
+    bool FormKeyDown(QKeyEvent *event);
+    void PictureAreaMouseEnter();
+    void stepMagnification(int delta);
+    void setPanelColor(QFrame *panel, ColorRef colour);
+
+    ImageControl *m_imgSource = nullptr;
+    ColorRef m_transparentColor = 0;
+    bool m_startupComplete = false;
+    bool m_updateShown = false;
+    int m_wheelAccumulated = 0;
+    QString m_updateStatus = QStringLiteral("wait for update check ...");
+};

@@ -1,0 +1,153 @@
+#include "display/TfrmSettings.h"
+
+#include "app/AppWindows.h"
+#include "app/DialogProvider.h"
+#include "app/TForm1.h"
+#include "app/TZelFormSR.h"
+#include "app/ZelTools.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSettings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    resize(714, 345);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("#frmSettings { background: white; }"));
+    ZelFormSR1 = new TZelFormSR(this);
+    ZelFormSR1->RestoreOnlyPosition = true;
+
+    auto *layout = new QVBoxLayout(this);
+    grOther = new QGroupBox(QStringLiteral(" Other "), this);
+    grOther->setObjectName(QStringLiteral("grOther"));
+    auto *g = new QGridLayout(grOther);
+    cbxCrossDoubleWidth = new QCheckBox(QStringLiteral("Cross doublewidth"), grOther);
+    cbxCrossDoubleWidth->setObjectName(QStringLiteral("cbxCrossDoubleWidth"));
+    cbxCrossDashLine = new QCheckBox(QStringLiteral("Cross dash line"), grOther);
+    cbxCrossDashLine->setObjectName(QStringLiteral("cbxCrossDashLine"));
+    pnlCrossColor = new QFrame(grOther);
+    pnlCrossColor->setObjectName(QStringLiteral("pnlCrossColor"));
+    pnlCrossColor->setFixedSize(40, 20);
+    pnlCrossColor->setCursor(Qt::PointingHandCursor);
+    pnlCrossColor->setToolTip(QStringLiteral(" Transparent color picker "));
+    pnlCrossColor->installEventFilter(this);
+    btnAddPicture = new QPushButton(QStringLiteral("Set defaults"), grOther);
+    btnAddPicture->setObjectName(QStringLiteral("btnAddPicture"));
+    btnAddPicture->setAutoDefault(false);
+    g->addWidget(cbxCrossDoubleWidth, 0, 0, 1, 2);
+    g->addWidget(cbxCrossDashLine, 1, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Cross color:"), grOther), 2, 0);
+    g->addWidget(pnlCrossColor, 2, 1);
+    g->addWidget(btnAddPicture, 3, 0, 1, 2);
+    layout->addWidget(grOther, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch(1);
+
+    connect(cbxCrossDoubleWidth, &QCheckBox::clicked, this,
+            &TfrmSettings::cbxCrossDoubleWidthClick);
+    connect(cbxCrossDashLine, &QCheckBox::clicked, this, &TfrmSettings::cbxCrossDashLineClick);
+    connect(btnAddPicture, &QPushButton::clicked, this, &TfrmSettings::btnAddPictureClick);
+
+    ZelTools::SetCheckedSilently(
+        cbxCrossDoubleWidth, ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDoubleWidth"), false));
+    ZelTools::SetCheckedSilently(cbxCrossDashLine,
+                                 ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDashLine"), true));
+    setCrossColor(
+        ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("cross_color"), int(DefaultCrossColor))));
+}
+
+TfrmSettings::~TfrmSettings()
+{
+    ZelFormSR1->FormDestroy();
+}
+
+bool TfrmSettings::crossDoubleWidthChecked() const
+{
+    return cbxCrossDoubleWidth->isChecked();
+}
+
+void TfrmSettings::setCrossColor(ColorRef colour)
+{
+    colour &= 0xFFFFFF;
+    pnlCrossColor->setStyleSheet(QStringLiteral("#pnlCrossColor { background: %1; border: 1px "
+                                                "solid #808080; }")
+                                     .arg(Colors::toQColor(colour).name()));
+    pnlCrossColor->setProperty("colorRef", uint(colour));
+    if (TForm1 *form = Windows::form1())
+        form->CrossColor = colour;
+}
+
+void TfrmSettings::cbxCrossDoubleWidthClick()
+{
+    if (TForm1 *form = Windows::form1()) {
+        form->CrossDoubleWidth = cbxCrossDoubleWidth->isChecked();
+        form->RefreshGrid();
+    }
+}
+
+void TfrmSettings::cbxCrossDashLineClick()
+{
+    if (TForm1 *form = Windows::form1()) {
+        form->CrossDashLine = cbxCrossDashLine->isChecked();
+        form->RefreshGrid();
+    }
+}
+
+void TfrmSettings::pnlCrossColorClick()
+{
+    const ColorRef current = pnlCrossColor->property("colorRef").toUInt();
+    const auto chosen = DialogProvider::current().color(this, Colors::toQColor(current),
+                                                        QStringLiteral("Cross color"));
+    if (!chosen)
+        return;
+    setCrossColor(Colors::fromQColor(*chosen));
+    if (TForm1 *form = Windows::form1())
+        form->RefreshGrid();
+}
+
+void TfrmSettings::btnAddPictureClick()
+{
+    setCrossColor(DefaultCrossColor);
+    ZelFormSR1->SaveRegINI(QStringLiteral("cross_color"), int(DefaultCrossColor));
+    if (TForm1 *form = Windows::form1())
+        form->RefreshGrid();
+}
+
+void TfrmSettings::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QWidget *main = parentWidget())
+        move(main->x() + main->width() / 2 - width() / 2,
+             main->y() + main->height() / 2 - height() / 2);
+}
+
+void TfrmSettings::done(int result)
+{
+    saveKeys();
+    QDialog::done(result);
+}
+
+void TfrmSettings::saveKeys()
+{
+    ZelFormSR1->SaveRegINI(QStringLiteral("cbxCrossDoubleWidth"), cbxCrossDoubleWidth->isChecked());
+    ZelFormSR1->SaveRegINI(QStringLiteral("cbxCrossDashLine"), cbxCrossDashLine->isChecked());
+    ZelFormSR1->SaveRegINI(QStringLiteral("cross_color"),
+                           int(pnlCrossColor->property("colorRef").toUInt()));
+}
+
+bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnlCrossColor && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        pnlCrossColorClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

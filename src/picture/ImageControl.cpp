@@ -1,0 +1,45 @@
+#include "picture/ImageControl.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageControl::setImage(const QImage &image)
+{
+    m_image = image;
+    setFixedSize(m_image.size());
+    update();
+}
+
+QSize ImageControl::sizeHint() const
+{
+    return m_image.size();
+}
+
+void ImageControl::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // Only the exposed part: a magnified photo is far larger than the visible area.
+    const QRect r = event->rect() & m_image.rect();
+    if (!r.isEmpty())
+        painter.drawImage(r.topLeft(), m_image, r);
+    const QRegion rest = QRegion(event->rect()) - QRegion(m_image.rect());
+    for (const QRect &gap : rest)
+        painter.fillRect(gap, Qt::black);
+}
+
+void ImageControl::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    emit mouseEntered();
+}
+
+void ImageControl::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    emit mouseLeft();
+}

@@ -1,0 +1,167 @@
+#include "picture/TfrmImgSource.h"
+
+#include "app/AppWindows.h"
+#include "app/TForm1.h"
+#include "app/TZelFormSR.h"
+#include "movie/TfrmMovieMaker.h"
+#include "picture/ImageControl.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// The picture the program starts with, before any is opened or made: an 8 x 8 heart.
+QImage startPicture()
+{
+    static const char *const rows[8] = {"........", ".RR..RR.", "RRRRRRRR", "RRRRRRRR",
+                                        ".RRRRRR.", "..RRRR..", "...RR...", "........"};
+    QImage img(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            img.setPixel(x, y, rows[y][x] == 'R' ? qRgb(0xF0, 0x20, 0x40) : qRgb(0, 0, 0));
+    return img;
+}
+
+} // namespace
+
+TfrmImgSource::TfrmImgSource(TForm1 *form1)
+    : QWidget(form1, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form1(form1)
+{
+    setObjectName(QStringLiteral("frmImgSource"));
+    setWindowTitle(QStringLiteral("SRC IMAGE"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(113, 99);
+    setMinimumSize(100, 120);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("#frmImgSource { background: #80FFFF; }"));
+
+    ZelFormSR1 = new TZelFormSR(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setCursor(Qt::SizeAllCursor);
+    ScrollBox1->setStyleSheet(QStringLiteral("#ScrollBox1, #SrcContent { background: #000055; }"));
+    layout->addWidget(ScrollBox1);
+
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("SrcContent"));
+    QFont mono(QStringLiteral("Consolas"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(11);
+    Label1 = new QLabel(QStringLiteral("size:"), m_content);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("bytes:"), m_content);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    for (QLabel *l : {Label1, Label2}) {
+        l->setFont(mono);
+        l->setStyleSheet(QStringLiteral("color: #51A8FF;"));
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    Label1->move(4, 1);
+    Label2->move(4, 13);
+    imgSource = new ImageControl(m_content);
+    imgSource->setObjectName(QStringLiteral("imgSource"));
+    imgSource->setCursor(Qt::SizeAllCursor);
+    imgSource->setImage(startPicture());
+    imgSource->move(11, 34);
+    ScrollBox1->setWidget(m_content);
+    layoutContent();
+
+    for (QWidget *w : {static_cast<QWidget *>(ScrollBox1->viewport()), m_content,
+                       static_cast<QWidget *>(imgSource)})
+        w->installEventFilter(this);
+
+    form1->setSourceImageControl(imgSource);
+    form1->LoadImageToScrollBox(form1->Image2, form1->magnification());
+    if (form1->cbxGrid->isChecked())
+        form1->RefreshGrid();
+    QMetaObject::invokeMethod(form1, &TForm1::WMSourceWindowReady, Qt::QueuedConnection);
+}
+
+TfrmImgSource::~TfrmImgSource()
+{
+    ZelFormSR1->FormDestroy();
+}
+
+void TfrmImgSource::setSizeTexts(const QString &resText, const QString &bytesText)
+{
+    Label1->setText(resText);
+    Label2->setText(bytesText);
+    for (QLabel *l : {Label1, Label2})
+        l->adjustSize();
+    layoutContent();
+}
+
+void TfrmImgSource::layoutContent()
+{
+    const int w =
+        qMax(imgSource->x() + imgSource->width(), qMax(Label1->width(), Label2->width()) + 4);
+    m_content->resize(w + 2, imgSource->y() + imgSource->height() + 2);
+}
+
+void TfrmImgSource::showEvent(QShowEvent *event)
+{
+    // The stored position was restored by ZelFormSR1 before this runs.
+    QWidget::showEvent(event);
+    imgSource->move(11, 34);
+    layoutContent();
+}
+
+void TfrmImgSource::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        ZelFormSR1->SavePos();
+}
+
+bool TfrmImgSource::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::LeftButton)
+            return true;
+        // Dragging the inside moves the window, as its caption would.
+        if (QWindow *handle = windowHandle(); handle && handle->startSystemMove())
+            return true;
+        m_dragging = true;
+        m_dragOffset = me->globalPosition().toPoint() - frameGeometry().topLeft();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            move(me->globalPosition().toPoint() - m_dragOffset);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            m_dragging = false;
+            return true;
+        }
+        break;
+    case QEvent::Leave:
+        if (watched == ScrollBox1->viewport() || watched == imgSource) {
+            TfrmMovieMaker *movie = Windows::movieMaker();
+            if (!(movie && movie->isPlaying())) {
+                m_form1->activateWindow();
+                m_form1->setFocus();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class ImageControl;
+class QLabel;
+class QScrollArea;
+class TForm1;
+class TZelFormSR;
+
+// The floating "SRC IMAGE" window: holds the picture itself (imgSource) and shows it at 1:1
+// with its resolution and byte count; dragged by its inside, shown and hidden with Q.
+class TfrmImgSource : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmImgSource(TForm1 *form1);
+    ~TfrmImgSource() override;
+
+    void setSizeTexts(const QString &resText, const QString &bytesText);
+
+    TZelFormSR *ZelFormSR1 = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    ImageControl *imgSource = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutContent();
+    TForm1 *m_form1 = nullptr;
+    QWidget *m_content = nullptr;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};

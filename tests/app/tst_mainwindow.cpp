@@ -1,0 +1,426 @@
+// Protects the start-up, the view's controls and the shutdown of the editor's windows: the
+// defaults of a first start, what survives a restart, the size texts, the source image
+// window's show/hide rules and the magnification controls.
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "app/AppVersion.h"
+#include "app/AppWindows.h"
+#include "app/AssetStore.h"
+#include "app/SettingsStore.h"
+#include "app/TForm1.h"
+#include "app/TfrmAbout.h"
+#include "display/TfrmSettings.h"
+#include "picture/ImageControl.h"
+#include "picture/TfrmImgSource.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+constexpr QRgb GridRgb = 0xFF373737;
+}
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment env;
+    std::unique_ptr<AppWindows> windows;
+    ScriptedDialogs *dialogs = nullptr;
+
+    TForm1 *form() { return windows->Form1; }
+
+    void start()
+    {
+        windows = std::make_unique<AppWindows>();
+        windows->Form1->show();
+        QTRY_VERIFY(windows->Form1->startupComplete());
+    }
+
+    // Closes the main window as the user does and destroys every window.
+    void stop()
+    {
+        if (!windows)
+            return;
+        windows->Form1->close();
+        windows.reset();
+    }
+
+private slots:
+    void init()
+    {
+        env.clearSettings();
+        dialogs = ScriptedDialogs::install();
+    }
+
+    void cleanup()
+    {
+        windows.reset();
+        DialogProvider::install(nullptr);
+    }
+
+    void eightWindowsInOrderWithNamesAndCaptions()
+    {
+        start();
+        const QList<QPair<QString, QString>> expected = {
+            {"Form1", "Pixlorn  " + AppVersion::versionText()},
+            {"frmCsource", "C Source"},
+            {"frmImgSource", "SRC IMAGE"},
+            {"frmNewPicture", "New picture"},
+            {"frmAbout", "Info ABOUT"},
+            {"frmSettings", "Settings"},
+            {"frmAddText", "Add TEXT"},
+            {"frmMovieMaker", "Movie Maker"},
+        };
+        const QList<QWidget *> order = windows->creationOrder();
+        QCOMPARE(order.size(), expected.size());
+        for (int i = 0; i < order.size(); ++i) {
+            QCOMPARE(order[i]->objectName(), expected[i].first);
+            QCOMPARE(order[i]->windowTitle(), expected[i].second);
+        }
+        // Only the source image window is shown besides the main window after start.
+        for (QWidget *w : order.mid(1))
+            QCOMPARE(w->isVisible(), w == windows->frmImgSource);
+    }
+
+    void firstStartGivesEveryDefault()
+    {
+        start();
+        TForm1 *f = form();
+        QCOMPARE(f->TrackBar1->value(), 4);
+        QCOMPARE(f->lbMagnify->text(), QStringLiteral("x4"));
+        QVERIFY(!f->cbxGrid->isChecked());
+        QVERIFY(!f->cbxCross->isChecked());
+        QVERIFY(!f->cbxTransparent->isChecked());
+        QCOMPARE(f->cbTransparentMode->currentText(), QStringLiteral("Auto"));
+        QCOMPARE(f->transparentColor(), ColorRef(0));
+        QCOMPARE(f->PenColor, ColorRef(0xFFFFFF));
+        QCOMPARE(f->BackColor, ColorRef(0));
+        QVERIFY(f->cbxRoll->isChecked());
+        QVERIFY(f->SrcImageVisible);
+        QVERIFY(windows->frmImgSource->isVisible());
+        QCOMPARE(f->aTool, t_pen);
+        QCOMPARE(f->CrossColor, ColorRef(0x981FE0));
+        QVERIFY(f->CrossDashLine);
+        QVERIFY(!f->CrossDoubleWidth);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Pixlorn  ") + AppVersion::versionText());
+        // The 8 x 8 start picture, shown at x4.
+        QCOMPARE(f->sourceImage().size(), QSize(8, 8));
+        QCOMPARE(f->Image2->size(), QSize(32, 32));
+        QCOMPARE(f->statusPanelText(0), QStringLiteral("Size: 8x8px"));
+        // The user data folder exists under the documents folder.
+        QVERIFY(f->UserDataDir.startsWith(env.documentsFolder()));
+        QVERIFY(QFileInfo(f->UserDataDir).isDir());
+    }
+
+    void settingsAndPositionsSurviveARestart()
+    {
+        start();
+        TForm1 *f = form();
+        f->cbxGrid->click();
+        f->cbxCross->click();
+        f->TrackBar1->setValue(12);
+        f->cbTransparentMode->setCurrentIndex(1);
+        f->setTransparentColor(0x00FF00);
+        f->cbxTransparent->setChecked(true);
+        f->cbxRoll->setChecked(false);
+        f->resize(700, 800);
+        f->move(40, 30);
+        windows->frmImgSource->move(500, 60);
+        f->ToggleSourceImageWindow(false); // hide: its position is saved now
+        QVERIFY(!windows->frmImgSource->isVisible());
+        stop();
+
+        start();
+        f = form();
+        QCOMPARE(f->TrackBar1->value(), 12);
+        QCOMPARE(f->lbMagnify->text(), QStringLiteral("x12"));
+        QVERIFY(f->cbxGrid->isChecked());
+        QVERIFY(f->cbxCross->isChecked());
+        QCOMPARE(f->cbTransparentMode->currentIndex(), 1);
+        QCOMPARE(f->transparentColor(), ColorRef(0x00FF00));
+        QVERIFY(f->cbxTransparent->isChecked());
+        QVERIFY(!f->cbxRoll->isChecked());
+        QCOMPARE(f->size(), QSize(700, 800));
+        QCOMPARE(f->pos(), QPoint(40, 30));
+        QVERIFY(!f->SrcImageVisible);
+        QVERIFY(!windows->frmImgSource->isVisible());
+        f->ToggleSourceImageWindow(false);
+        QVERIFY(windows->frmImgSource->isVisible());
+        QCOMPARE(windows->frmImgSource->pos(), QPoint(500, 60));
+        // The view is rendered at the restored magnification with its grid.
+        QCOMPARE(f->Image2->size(), QSize(8 * 12, 8 * 12));
+        QCOMPARE(f->Image2->image().pixel(12, 5), GridRgb);
+    }
+
+    void damagedSettingsFileStartsWithDefaults()
+    {
+        SettingsStore store;
+        QFile file(store.fileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray garbage("\x00\xff[Form1\nWidth=\x01\x02\nTrackBar1=dword:zz\n=\n[[[\n",
+                                 40);
+        file.write(garbage);
+        file.close();
+
+        start();
+        QCOMPARE(form()->TrackBar1->value(), 4);
+        QVERIFY(!form()->cbxGrid->isChecked());
+        // Nothing rewrote the file while the program ran.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+        file.close();
+        stop();
+        // At exit the settings are written again and read back.
+        QCOMPARE(SettingsStore().readInt(QStringLiteral("TrackBar1"), -1), 4);
+    }
+
+    void sizeTextsAndCaption_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("res");
+        QTest::addColumn<QString>("bytes");
+        QTest::newRow("32x8") << 32 << 8 << "Size: 32x8px"
+                              << "res: 32x8"
+                              << "bytes: 772";
+        QTest::newRow("64x16") << 64 << 16 << "Size: 64x16px"
+                               << "res: 64x16"
+                               << "bytes: 3076";
+        QTest::newRow("1x1") << 1 << 1 << "Size: 1x1px"
+                             << "res: 1x1"
+                             << "bytes: 7";
+    }
+
+    void sizeTextsAndCaption()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(QString, size);
+        QFETCH(QString, res);
+        QFETCH(QString, bytes);
+        start();
+        form()->NewBlankPicture(w, h, 0x0000FF);
+        QCOMPARE(form()->statusPanelText(0), size);
+        QCOMPARE(windows->frmImgSource->Label1->text(), res);
+        QCOMPARE(windows->frmImgSource->Label2->text(), bytes);
+        QCOMPARE(form()->sourceImage().pixel(0, 0), qRgb(0xFF, 0, 0));
+        QCOMPARE(windows->frmImgSource->imgSource->size(), QSize(w, h));
+        form()->CurrentFileName = QStringLiteral("/some/folder/heart.png");
+        form()->RefreshGrid();
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Pixlorn  ") + AppVersion::versionText() +
+                                            QStringLiteral("   [ heart.png ]"));
+    }
+
+    void gridAndCrossFollowTheirCheckBoxes()
+    {
+        start();
+        TForm1 *f = form();
+        f->NewBlankPicture(16, 16, 0xFFFFFF);
+        f->TrackBar1->setValue(20);
+        QCOMPARE(f->Image2->size(), QSize(320, 320));
+        QCOMPARE(f->Image2->image().pixel(20, 5), qRgb(255, 255, 255));
+        f->cbxGrid->click();
+        QCOMPARE(f->Image2->image().pixel(20, 5), GridRgb);
+        QCOMPARE(f->Image2->image().pixel(160, 5), GridRgb);
+        f->cbxCross->click();
+        // The dashed cross in its colour at x = 160; grid lines elsewhere stay grey.
+        QCOMPARE(f->Image2->image().pixel(160, 0), Colors::toRgb(f->CrossColor));
+        QCOMPARE(f->Image2->image().pixel(20, 5), GridRgb);
+        // Double width comes from the Settings window's box.
+        windows->frmSettings->cbxCrossDoubleWidth->click();
+        QCOMPARE(f->Image2->image().pixel(159, 0), Colors::toRgb(f->CrossColor));
+        f->cbxGrid->click();
+        QCOMPARE(f->Image2->image().pixel(160, 0), qRgb(255, 255, 255));
+        // Below x4 there is never a grid.
+        f->cbxGrid->click();
+        f->TrackBar1->setValue(3);
+        QCOMPARE(f->Image2->image().pixel(3, 1), qRgb(255, 255, 255));
+    }
+
+    void magnificationByWheelAndKeypad()
+    {
+        start();
+        TForm1 *f = form();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        const int before = f->TrackBar1->value();
+        QWheelEvent up(QPointF(5, 5), f->Image2->mapToGlobal(QPointF(5, 5)), QPoint(),
+                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f->Image2, &up);
+        QCOMPARE(f->TrackBar1->value(), before + 1);
+        QCOMPARE(f->lbMagnify->text(), QStringLiteral("x%1").arg(before + 1));
+        QWheelEvent down(QPointF(5, 5), f->Image2->mapToGlobal(QPointF(5, 5)), QPoint(),
+                         QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f->ScrollBox1->viewport(), &down);
+        QCOMPARE(f->TrackBar1->value(), before - 1);
+        QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(f->TrackBar1->value(), before + 1);
+        QTest::keyClick(f, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(f->TrackBar1->value(), before);
+        QCOMPARE(f->Image2->size(), QSize(8 * before, 8 * before));
+        // The track bar stops at its ends.
+        f->TrackBar1->setValue(30);
+        QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(f->TrackBar1->value(), 30);
+        f->TrackBar1->setValue(1);
+        QTest::keyClick(f, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(f->TrackBar1->value(), 1);
+    }
+
+    void largePictureCapsTheMagnification()
+    {
+        start();
+        TForm1 *f = form();
+        f->TrackBar1->setValue(30);
+        f->NewBlankPicture(1280, 1024, 0);
+        QCOMPARE(f->TrackBar1->value(), 4);
+        QCOMPARE(f->lbMagnify->text(), QStringLiteral("x4"));
+        QCOMPARE(f->Image2->size(), QSize(5120, 4096));
+        QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(f->TrackBar1->value(), 4);
+        f->NewBlankPicture(64, 16, 0);
+        f->TrackBar1->setValue(30);
+        QCOMPARE(f->Image2->size(), QSize(64 * 30, 16 * 30));
+    }
+
+    void sourceWindowShowHideRules()
+    {
+        start();
+        TForm1 *f = form();
+        TfrmImgSource *src = windows->frmImgSource;
+        src->move(300, 200);
+        const QPoint shownAt = src->pos();
+        // Q twice: hidden, then shown again where it was.
+        f->ToggleSourceImageWindow(false);
+        QVERIFY(!src->isVisible());
+        QVERIFY(!f->SrcImageVisible);
+        f->ToggleSourceImageWindow(false);
+        QVERIFY(src->isVisible());
+        QCOMPARE(src->pos(), shownAt);
+        // SHIFT+Q on a shown window only hides it ...
+        f->ToggleSourceImageWindow(true);
+        QVERIFY(!src->isVisible());
+        // ... and on a hidden one shows it at its minimum size, its corner where the window at
+        // its former size would have been centred.
+        const QSize former = src->size();
+        f->ToggleSourceImageWindow(true);
+        QVERIFY(src->isVisible());
+        QCOMPARE(src->size(), QSize(100, 120));
+        const QRect screen = src->screen()->geometry();
+        QCOMPARE(src->pos(), QPoint((screen.width() - former.width()) / 2,
+                                    (screen.height() - former.height()) / 2));
+        // The Q key runs the same command.
+        QTest::keyClick(f, Qt::Key_Q);
+        QVERIFY(!src->isVisible());
+    }
+
+    void hiddenSourceWindowStaysHiddenAfterRestart()
+    {
+        start();
+        form()->ToggleSourceImageWindow(false);
+        stop();
+        QCOMPARE(SettingsStore().readBool(QStringLiteral("src_visible"), true), false);
+        start();
+        QVERIFY(!windows->frmImgSource->isVisible());
+        // The picture is still rendered in the main window.
+        QCOMPARE(form()->Image2->size(), QSize(32, 32));
+    }
+
+    void clipboardBitmapIsEmptiedAtStart()
+    {
+        QImage img(2, 2, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(img);
+        start();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(!data || !data->hasImage());
+        stop();
+        QGuiApplication::clipboard()->setText(QStringLiteral("keep me"));
+        start();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("keep me"));
+    }
+
+    void assetsAreWrittenAtEveryStart()
+    {
+        start();
+        const QString folder = form()->TempDir;
+        QCOMPARE(folder, env.assetFolder());
+        const QStringList names = AssetStore::assetNames();
+        QCOMPARE(names.size(), 12);
+        for (const QString &name : names)
+            QVERIFY2(QFileInfo::exists(folder + name), qPrintable(name));
+        // The pen cursor is a bitmap cursor made from the written file.
+        QCOMPARE(form()->Image2->cursor().shape(), Qt::BitmapCursor);
+        stop();
+        QFile pen(folder + QStringLiteral("PEN1_ok.cur"));
+        QVERIFY(pen.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        pen.write("old");
+        pen.close();
+        start();
+        QCOMPARE(QFileInfo(folder + QStringLiteral("PEN1_ok.cur")).size(),
+                 qint64(AssetStore::assetData(QStringLiteral("PEN1_ok.cur")).size()));
+    }
+
+    void unwritableAssetFolderFallsBackToStandardCursors()
+    {
+        // A folder below a plain file can be neither made nor written, even by root.
+        QFile blocker(env.root() + QStringLiteral("/blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AssetStore::setFolderOverride(blocker.fileName() + QStringLiteral("/assets/"));
+        start();
+        QVERIFY(form()->startupComplete());
+        QCOMPARE(form()->Image2->cursor().shape(), Qt::CrossCursor);
+        stop();
+        AssetStore::setFolderOverride(env.assetFolder());
+    }
+
+    void aboutWindowShowsVersionCentredOverMain()
+    {
+        start();
+        TForm1 *f = form();
+        f->move(100, 100);
+        QString shownVersion;
+        dialogs->onDialog = [&](QDialog *d) {
+            shownVersion = static_cast<TfrmAbout *>(d)->lbVer->text();
+            return int(QDialog::Accepted);
+        };
+        f->AdvGlowButton18->click();
+        QCOMPARE(dialogs->dialogsShown.size(), 1);
+        QCOMPARE(dialogs->dialogsShown.first().data(), static_cast<QDialog *>(windows->frmAbout));
+        QCOMPARE(shownVersion, AppVersion::versionText());
+        const QRect g = dialogs->dialogGeometries.first();
+        QCOMPARE(g.x(), f->x() + f->width() / 2 - g.width() / 2);
+        QCOMPARE(g.size(), QSize(271, 145));
+    }
+
+    void statusPanelShowsUpdateResultAndReturnsAfterMessages()
+    {
+        start();
+        TForm1 *f = form();
+        QTRY_VERIFY(f->statusPanelText(1) != QStringLiteral("wait for update check ..."));
+        const QString update = f->statusPanelText(1);
+        // It never claims the program is current: no service was asked.
+        QVERIFY(!update.contains(QStringLiteral("up to date"), Qt::CaseInsensitive));
+        f->ShowStatusMessage(QStringLiteral("Bitmap pasted from clipboard"));
+        QCOMPARE(f->statusPanelText(1), QStringLiteral("Bitmap pasted from clipboard"));
+        QTRY_COMPARE_WITH_TIMEOUT(f->statusPanelText(1), update, 4000);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
