@@ -93,6 +93,9 @@ public:
     bool ChangePanel1height = false;
     int new_pic_width = 16;
     int new_pic_height = 16;
+    // Size of the last selection copied to the clipboard in this run; 0 until then.
+    int copiedSelectionWidth = 0;
+    int copiedSelectionHeight = 0;
     QImage FAOriginalBitmap, gOriginalBitmap, FAoriginalImage2, gPasteBitmap;
     bool startupComplete() const { return m_startupComplete; }
 
