@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
   libbenchmark-dev
-  xvfb xauth xdotool imagemagick socat fonts-dejavu-core
+  xvfb xauth xdotool imagemagick socat fonts-dejavu-core fonts-liberation2
   gcc-avr avr-libc binutils-avr
   clang libclang-rt-14-dev clang-format
 )

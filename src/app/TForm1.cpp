@@ -62,7 +62,7 @@ QFrame *colorPanel(QWidget *parent, const char *name, const QString &hint)
     auto *p = new QFrame(parent);
     p->setObjectName(QLatin1String(name));
     p->setToolTip(hint);
-    p->setFixedSize(26, 26);
+    p->setFixedSize(22, 22);
     p->setFrameShape(QFrame::Box);
     p->setAutoFillBackground(true);
     p->setCursor(Qt::PointingHandCursor);
@@ -75,7 +75,7 @@ QLabel *glyphLabel(QWidget *parent, const char *name, const QString &glyph, cons
     l->setObjectName(QLatin1String(name));
     l->setToolTip(hint);
     l->setAlignment(Qt::AlignCenter);
-    l->setFixedSize(22, 26);
+    l->setFixedSize(18, 24);
     return l;
 }
 
@@ -88,7 +88,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Pixlorn"));
-    QFont f(QStringLiteral("Segoe UI"));
+    QFont f;
+    // Segoe UI where it exists; a face of the same width elsewhere, so the layout fits.
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(12);
     setFont(f);
     resize(584, 975);
@@ -288,7 +291,7 @@ void TForm1::buildToolBar()
     edPenColor = new QLineEdit(Panel3);
     edPenColor->setObjectName(QStringLiteral("edPenColor"));
     edPenColor->setToolTip(QStringLiteral(" Text Pen color picker "));
-    edPenColor->setFixedWidth(58);
+    edPenColor->setFixedWidth(54);
     edPenColor->setText(QStringLiteral("FFFFFF"));
     pipeta = toolButton(Panel3, "pipeta", QStringLiteral("\u270E"),
                         QStringLiteral(" Pen color pipette   /  Back color pipette with SHIFT "
@@ -311,7 +314,7 @@ void TForm1::buildToolBar()
     cbxTransparent->setObjectName(QStringLiteral("cbxTransparent"));
     pnlTransparentColor = colorPanel(GroupBox1, "pnlTransparentColor",
                                      QStringLiteral(" Transparent color picker    LMB  or (T) "));
-    pnlTransparentColor->setFixedSize(20, 20);
+    pnlTransparentColor->setFixedSize(18, 18);
     pipetaTransparent =
         toolButton(GroupBox1, "pipetaTransparent", QStringLiteral("\u270E"), QString());
     pipetaTransparent->setMinimumSize(22, 22);
@@ -346,8 +349,7 @@ void TForm1::buildToolBar()
         b->setMinimumSize(22, 22);
         g2->addWidget(b);
     }
-    row3->addWidget(GroupBox2);
-    row3->addStretch(1);
+    row3->addWidget(GroupBox2, 1);
     grid->addLayout(row3);
 }
 
@@ -358,9 +360,10 @@ void TForm1::buildPhysicalDisplayGroup()
     grPhyDisplay->setFixedHeight(54);
     auto *h = new QHBoxLayout(grPhyDisplay);
     h->setContentsMargins(4, 0, 4, 2);
+    h->setSpacing(3);
     cbxDisplayNr = new QComboBox(grPhyDisplay);
     cbxDisplayNr->setObjectName(QStringLiteral("cbxDisplayNr"));
-    cbxDisplayNr->setMinimumWidth(70);
+    cbxDisplayNr->setFixedWidth(64);
     spedXdisplay = new QSpinBox(grPhyDisplay);
     spedXdisplay->setObjectName(QStringLiteral("spedXdisplay"));
     spedYdisplay = new QSpinBox(grPhyDisplay);
@@ -368,7 +371,7 @@ void TForm1::buildPhysicalDisplayGroup()
     for (QSpinBox *s : {spedXdisplay, spedYdisplay}) {
         s->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         s->setValue(0);
-        s->setFixedWidth(56);
+        s->setFixedWidth(46);
     }
     tbBright = new QSlider(Qt::Horizontal, grPhyDisplay);
     tbBright->setObjectName(QStringLiteral("tbBright"));
@@ -376,11 +379,11 @@ void TForm1::buildPhysicalDisplayGroup()
     tbBright->setValue(30);
     tbBright->setPageStep(1);
     tbBright->setToolTip(QStringLiteral(" Change display bright percent "));
-    tbBright->setFixedWidth(80);
+    tbBright->setFixedWidth(52);
     edTbBright = new QLineEdit(QStringLiteral("30 %"), grPhyDisplay);
     edTbBright->setObjectName(QStringLiteral("edTbBright"));
     edTbBright->setMaxLength(5);
-    edTbBright->setFixedWidth(44);
+    edTbBright->setFixedWidth(40);
     rbTrueColor = new QRadioButton(QStringLiteral("True"), grPhyDisplay);
     rbTrueColor->setObjectName(QStringLiteral("rbTrueColor"));
     rbTrueColor->setChecked(true);
@@ -390,7 +393,7 @@ void TForm1::buildPhysicalDisplayGroup()
     rbGrayscale->setObjectName(QStringLiteral("rbGrayscale"));
     rbMono = new QRadioButton(QStringLiteral("Mono"), grPhyDisplay);
     rbMono->setObjectName(QStringLiteral("rbMono"));
-    btnPreview = toolButton(grPhyDisplay, "btnPreview", QStringLiteral("Preview"),
+    btnPreview = toolButton(grPhyDisplay, "btnPreview", QStringLiteral("\u25C9"),
                             QStringLiteral(" Preview "));
     h->addWidget(cbxDisplayNr);
     h->addWidget(new QLabel(QStringLiteral("  X:"), grPhyDisplay));
@@ -400,10 +403,11 @@ void TForm1::buildPhysicalDisplayGroup()
     h->addWidget(new QLabel(QStringLiteral("BRI:"), grPhyDisplay));
     h->addWidget(tbBright);
     h->addWidget(edTbBright);
-    for (QRadioButton *r : {rbTrueColor, rbPalette256color, rbGrayscale, rbMono})
+    for (QRadioButton *r : {rbTrueColor, rbPalette256color, rbGrayscale, rbMono}) {
+        r->setFocusPolicy(Qt::NoFocus);
         h->addWidget(r);
+    }
     h->addWidget(btnPreview);
-    h->addStretch(1);
 }
 
 void TForm1::buildMagnificationPanel()
@@ -915,7 +919,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Wheel: {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == this && isActiveWindow()) {
+        // Over any part of the main window, the wheel zooms (not only once it is focused: on
+        // desktops that send the wheel to the window under the pointer it would else scroll).
+        if (w && w->window() == this) {
             auto *wheel = static_cast<QWheelEvent *>(event);
             m_wheelAccumulated += wheel->angleDelta().y();
             while (m_wheelAccumulated >= WheelNotch) {

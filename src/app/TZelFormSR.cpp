@@ -51,6 +51,13 @@ QPoint centredPos(const QWidget *form)
                   screen.y() + (screen.height() - form->height()) / 2);
 }
 
+// Positions are those of the client area: before a window is first mapped, a window manager's
+// frame is unknown, so frame positions would drift by the frame's size at every run.
+void moveClientTo(QWidget *form, const QPoint &topLeft)
+{
+    form->setGeometry(QRect(topLeft, form->size()));
+}
+
 using IntReader = std::function<int(const QString &key, int def)>;
 
 // The centring defaults depend on the size, so the size is applied before they are computed.
@@ -66,7 +73,7 @@ void applyGeometry(QWidget *form, bool onlyPosition, const IntReader &read)
     const QPoint centre = centredPos(form);
     const int top = read(kTop, centre.y());
     const int left = read(kLeft, centre.x());
-    form->move(left, top);
+    moveClientTo(form, QPoint(left, top));
 }
 
 int iniInt(const QSettings &ini, const QString &key, int def)
@@ -180,7 +187,7 @@ void TZelFormSR::SavePos()
     if (TypeIniName == asAppIniName && IniFileName.trimmed() != kExeIniName)
         TypeIniName = asCustom;
 
-    const QPoint pos = form->pos();
+    const QPoint pos = form->geometry().topLeft();
     if (UseRegistry) {
         const QString group = appRegKey();
         m_store.saveWindowInt(group, kMaximized, stateCode(form->windowState()));
@@ -203,7 +210,7 @@ void TZelFormSR::SavePos()
 void TZelFormSR::ResetPos()
 {
     if (QWidget *form = FMasterForm)
-        form->move(centredPos(form));
+        moveClientTo(form, centredPos(form));
     bWasReadPos = true;
 }
 
