@@ -728,9 +728,10 @@ void TForm1::DrawGridAndCross(int scale)
 {
     if (!cbxGrid->isChecked())
         return;
-    QImage scaled = Image2->image();
+    // Drawn in place: a copy would duplicate a bitmap of up to 32 megapixels.
+    QImage scaled = Image2->takeImage();
     ScaledView::drawGridAndCross(scaled, scale, gridOptions());
-    Image2->setImage(scaled);
+    Image2->setImage(std::move(scaled));
 }
 
 void TForm1::NewBlankPicture(int width, int height, ColorRef colour)

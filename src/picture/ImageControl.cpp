@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
+
 ImageControl::ImageControl(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -13,6 +15,18 @@ void ImageControl::setImage(const QImage &image)
     m_image = image;
     setFixedSize(m_image.size());
     update();
+}
+
+void ImageControl::setImage(QImage &&image)
+{
+    m_image = std::move(image);
+    setFixedSize(m_image.size());
+    update();
+}
+
+QImage ImageControl::takeImage()
+{
+    return std::exchange(m_image, QImage());
 }
 
 QSize ImageControl::sizeHint() const

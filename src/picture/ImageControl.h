@@ -13,6 +13,10 @@ public:
     const QImage &image() const { return m_image; }
     // Takes the bitmap and resizes the control to it.
     void setImage(const QImage &image);
+    void setImage(QImage &&image);
+    // Hands the bitmap out for drawing in place (no copy of its pixels); give it back with
+    // setImage. The control keeps its size meanwhile.
+    QImage takeImage();
     QSize sizeHint() const override;
 
 signals:

@@ -1,0 +1,96 @@
+// Opening and saving a 1280 x 1024 photo, the largest picture the editor accepts, in each format.
+#include "picture/PictureFile.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Width = 1280;
+constexpr int Height = 1024;
+
+// Smooth gradients with noise: compresses like a photo, not like a flat test card.
+QImage photoLike()
+{
+    QRandomGenerator rng(1234);
+    QImage image(Width, Height, QImage::Format_RGB32);
+    for (int y = 0; y < Height; ++y) {
+        QRgb *px = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < Width; ++x) {
+            const int n = int(rng.bounded(13)) - 6;
+            px[x] = qRgb(qBound(0, x * 255 / (Width - 1) + n, 255),
+                         qBound(0, y * 255 / (Height - 1) - n, 255),
+                         qBound(0, 128 + (x - y) / 16 + n, 255));
+        }
+    }
+    return image;
+}
+
+const QImage &picture()
+{
+    static const QImage image = photoLike();
+    return image;
+}
+
+void openPicture(benchmark::State &state, PictureFile::Format fmt, const char *name)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QLatin1String(name));
+    if (!PictureFile::save(path, fmt, picture()).ok) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    for (auto _ : state) {
+        const PictureFile::LoadResult r = PictureFile::load(path);
+        benchmark::DoNotOptimize(r.picture.constBits());
+    }
+    state.counters["file_kB"] = double(QFileInfo(path).size()) / 1024.0;
+}
+
+void savePicture(benchmark::State &state, PictureFile::Format fmt, const char *name)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QLatin1String(name));
+    for (auto _ : state) {
+        const PictureFile::SaveResult r = PictureFile::save(path, fmt, picture());
+        benchmark::DoNotOptimize(r.ok);
+    }
+    state.counters["file_kB"] = double(QFileInfo(path).size()) / 1024.0;
+}
+
+void BM_OpenPng_1280x1024(benchmark::State &state)
+{
+    openPicture(state, PictureFile::Format::Png, "photo.png");
+}
+void BM_SavePng_1280x1024(benchmark::State &state)
+{
+    savePicture(state, PictureFile::Format::Png, "photo.png");
+}
+void BM_OpenBmp_1280x1024(benchmark::State &state)
+{
+    openPicture(state, PictureFile::Format::Bmp, "photo.bmp");
+}
+void BM_SaveBmp_1280x1024(benchmark::State &state)
+{
+    savePicture(state, PictureFile::Format::Bmp, "photo.bmp");
+}
+void BM_OpenJpg_1280x1024(benchmark::State &state)
+{
+    openPicture(state, PictureFile::Format::Jpg, "photo.jpg");
+}
+void BM_SaveJpg_1280x1024(benchmark::State &state)
+{
+    savePicture(state, PictureFile::Format::Jpg, "photo.jpg");
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenPng_1280x1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePng_1280x1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBmp_1280x1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBmp_1280x1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenJpg_1280x1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveJpg_1280x1024)->Unit(benchmark::kMillisecond);
