@@ -321,8 +321,8 @@ private slots:
         QVERIFY(src->isVisible());
         QCOMPARE(src->size(), QSize(100, 120));
         const QRect screen = src->screen()->geometry();
-        QCOMPARE(src->pos(), QPoint((screen.width() - former.width()) / 2,
-                                    (screen.height() - former.height()) / 2));
+        QCOMPARE(src->geometry().topLeft(), QPoint((screen.width() - former.width()) / 2,
+                                                   (screen.height() - former.height()) / 2));
         // The Q key runs the same command.
         QTest::keyClick(f, Qt::Key_Q);
         QVERIFY(!src->isVisible());

@@ -90,8 +90,8 @@ private slots:
             ProbeWindow first(QStringLiteral("frmCsource"));
             showAndWait(&first);
             first.resize(321, 234);
-            first.move(57, 63);
-            QTRY_COMPARE(first.pos(), QPoint(57, 63));
+            first.setGeometry(QRect(QPoint(57, 63), first.size()));
+            QTRY_COMPARE(first.geometry().topLeft(), QPoint(57, 63));
             QTRY_COMPARE(first.size(), QSize(321, 234));
         }
         QCOMPARE(stored("frmCsource", "Width"), 321);
@@ -103,7 +103,7 @@ private slots:
         ProbeWindow second(QStringLiteral("frmCsource"));
         showAndWait(&second);
         QCOMPARE(second.size(), QSize(321, 234));
-        QCOMPARE(second.pos(), QPoint(57, 63));
+        QCOMPARE(second.geometry().topLeft(), QPoint(57, 63));
     }
 
     void eachWindowKeepsItsOwnPosition()
@@ -113,7 +113,7 @@ private slots:
         ProbeWindow b(QStringLiteral("frmB"));
         showAndWait(&b);
         QCOMPARE(b.size(), QSize(310, 210));
-        QCOMPARE(b.pos(), QPoint(40, 30));
+        QCOMPARE(b.geometry().topLeft(), QPoint(40, 30));
     }
 
     void emptyStoreCentresTheWindowAtItsDesignSize()
@@ -122,7 +122,7 @@ private slots:
         window.resize(300, 200);
         showAndWait(&window);
         QCOMPARE(window.size(), QSize(300, 200));
-        QCOMPARE(window.pos(), centredFor(QSize(300, 200)));
+        QCOMPARE(window.geometry().topLeft(), centredFor(QSize(300, 200)));
     }
 
     void centringUsesTheRestoredSize()
@@ -134,28 +134,28 @@ private slots:
         window.resize(200, 300);
         showAndWait(&window);
         QCOMPARE(window.size(), QSize(500, 100));
-        QCOMPARE(window.pos(), centredFor(QSize(500, 100)));
+        QCOMPARE(window.geometry().topLeft(), centredFor(QSize(500, 100)));
     }
 
     void everyShowRestoresTheStoredPosition()
     {
         ProbeWindow window(QStringLiteral("frmImgSource"));
         showAndWait(&window);
-        window.move(100, 90);
-        QTRY_COMPARE(window.pos(), QPoint(100, 90));
+        window.setGeometry(QRect(QPoint(100, 90), window.size()));
+        QTRY_COMPARE(window.geometry().topLeft(), QPoint(100, 90));
         window.formSR->SavePos();
-        window.move(5, 6);
-        QTRY_COMPARE(window.pos(), QPoint(5, 6));
+        window.setGeometry(QRect(QPoint(5, 6), window.size()));
+        QTRY_COMPARE(window.geometry().topLeft(), QPoint(5, 6));
         window.hide();
         showAndWait(&window);
-        QCOMPARE(window.pos(), QPoint(100, 90));
+        QCOMPARE(window.geometry().topLeft(), QPoint(100, 90));
     }
 
     void neverShownWindowLeavesTheStoreAlone()
     {
         {
             ProbeWindow never(QStringLiteral("frmNewPicture"));
-            never.move(1, 2);
+            never.setGeometry(QRect(QPoint(1, 2), never.size()));
         }
         QVERIFY(!QFile::exists(store().fileName()));
 
@@ -164,7 +164,7 @@ private slots:
         {
             ProbeWindow never(QStringLiteral("frmNewPicture"));
             never.resize(111, 99);
-            never.move(1, 2);
+            never.setGeometry(QRect(QPoint(1, 2), never.size()));
         }
         QCOMPARE(storeBytes(), before);
     }
@@ -177,7 +177,7 @@ private slots:
         window.resize(200, 150);
         showAndWait(&window);
         QCOMPARE(window.size(), QSize(200, 150));
-        QCOMPARE(window.pos(), QPoint(50, 40));
+        QCOMPARE(window.geometry().topLeft(), QPoint(50, 40));
     }
 
     void restoreOnlyPositionCentresAtTheDesignSize()
@@ -188,7 +188,7 @@ private slots:
         window.formSR->RestoreOnlyPosition = true;
         window.resize(200, 150);
         showAndWait(&window);
-        QCOMPARE(window.pos(), centredFor(QSize(200, 150)));
+        QCOMPARE(window.geometry().topLeft(), centredFor(QSize(200, 150)));
     }
 
     void maximizedWindowIsMaximizedAgainWithoutStoredGeometry()
@@ -207,7 +207,7 @@ private slots:
         showAndWait(&second);
         QTRY_VERIFY(second.windowState() & Qt::WindowMaximized);
         QVERIFY(second.size() != QSize(123, 111));
-        QVERIFY(second.pos() != QPoint(6, 5));
+        QVERIFY(second.geometry().topLeft() != QPoint(6, 5));
 
         // Leaving the maximized state returns to the design size, not the stored one.
         second.setWindowState(Qt::WindowNoState);
@@ -222,7 +222,7 @@ private slots:
         showAndWait(&window);
         QVERIFY(!(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
         QCOMPARE(window.size(), QSize(330, 220));
-        QCOMPARE(window.pos(), QPoint(25, 15));
+        QCOMPARE(window.geometry().topLeft(), QPoint(25, 15));
     }
 
     void resetPosAllowsAnExplicitSaveButNotTheSaveAtDestroy()
@@ -233,7 +233,7 @@ private slots:
         QVERIFY2(!QFile::exists(store().fileName()), "SavePos before any read writes nothing");
 
         window->formSR->ResetPos();
-        QCOMPARE(window->pos(), centredFor(QSize(200, 100)));
+        QCOMPARE(window->geometry().topLeft(), centredFor(QSize(200, 100)));
         QVERIFY(window->formSR->wasReadPos());
         QVERIFY(!window->formSR->posCanSave());
         QVERIFY2(!QFile::exists(store().fileName()), "ResetPos writes nothing");
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(stored("frmImgSource", "Left"), centredFor(QSize(200, 100)).x());
         QCOMPARE(stored("frmImgSource", "Top"), centredFor(QSize(200, 100)).y());
 
-        window->move(3, 4);
+        window->setGeometry(QRect(QPoint(3, 4), window->size()));
         const QByteArray afterExplicitSave = storeBytes();
         window.reset();
         QCOMPARE(storeBytes(), afterExplicitSave);
@@ -267,7 +267,7 @@ private slots:
         window.resize(240, 160);
         showAndWait(&window);
         QCOMPARE(window.size(), QSize(240, 160));
-        QCOMPARE(window.pos(), centredFor(QSize(240, 160)));
+        QCOMPARE(window.geometry().topLeft(), centredFor(QSize(240, 160)));
     }
 
     void iniFileHoldsThePositionWhenTheRegistryIsOff()
@@ -280,8 +280,8 @@ private slots:
             showAndWait(&first);
             QCOMPARE(first.formSR->TypeIniName, TZelFormSR::asCustom);
             first.resize(300, 210);
-            first.move(31, 41);
-            QTRY_COMPARE(first.pos(), QPoint(31, 41));
+            first.setGeometry(QRect(QPoint(31, 41), first.size()));
+            QTRY_COMPARE(first.geometry().topLeft(), QPoint(31, 41));
         }
         QVERIFY2(!QFile::exists(store().fileName()), "positions go to the INI file only");
 
@@ -298,7 +298,7 @@ private slots:
         second.formSR->IniFileName = ini;
         showAndWait(&second);
         QCOMPARE(second.size(), QSize(300, 210));
-        QCOMPARE(second.pos(), QPoint(31, 41));
+        QCOMPARE(second.geometry().topLeft(), QPoint(31, 41));
     }
 
     void exeNamedIniFileSitsBesideTheExecutable()
@@ -358,7 +358,7 @@ private slots:
         window.formSR->IniFileName = QStringLiteral("layout.ini");
         showAndWait(&window);
         QCOMPARE(window.size(), QSize(310, 210));
-        QCOMPARE(window.pos(), QPoint(40, 30));
+        QCOMPARE(window.geometry().topLeft(), QPoint(40, 30));
     }
 
     void namedValuesAreSharedBetweenWindows()
