@@ -1,0 +1,598 @@
+// Protects the New picture window: the size it proposes on show (stored, copied selection,
+// clipboard picture), the checks of OK, the presets with their mouse and CTRL+digit choices,
+// and that Cancel, Esc and the close box leave the stored size alone.
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "app/AppWindows.h"
+#include "app/SettingsStore.h"
+#include "app/TForm1.h"
+#include "app/TZelFormSR.h"
+#include "picture/TfrmNewPicture.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kWidthKey = QStringLiteral("new_pic_width");
+const QString kHeightKey = QStringLiteral("new_pic_height");
+const QColor kLightRed(0xFF, 0xCA, 0xCA);
+const QString kUnset = QStringLiteral("<unset>");
+
+bool isMarked(const QLineEdit *edit)
+{
+    return edit->palette().color(QPalette::Base) == kLightRed;
+}
+
+QString storedText(const QString &key)
+{
+    return SettingsStore().readText(key, kUnset);
+}
+
+void storeSize(const QString &width, const QString &height)
+{
+    SettingsStore store;
+    store.saveText(kWidthKey, width);
+    store.saveText(kHeightKey, height);
+}
+
+void putBitmapOnClipboard(int width, int height)
+{
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(bitmap);
+}
+
+} // namespace
+
+class TestNewPicture : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment env;
+    std::unique_ptr<AppWindows> windows;
+
+    TForm1 *form() { return windows->Form1; }
+    TfrmNewPicture *dlg() { return windows->frmNewPicture; }
+
+    void start()
+    {
+        windows = std::make_unique<AppWindows>();
+        windows->Form1->show();
+        QTRY_VERIFY(windows->Form1->startupComplete());
+    }
+
+    // Opens the window as the New picture command does, without a blocking modal loop.
+    void open()
+    {
+        dlg()->show();
+        QVERIFY(dlg()->isVisible());
+    }
+
+    void ctrlKey(int digit, Qt::KeyboardModifiers extra = Qt::NoModifier)
+    {
+        QTest::keyClick(dlg()->Edit1, Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier | extra);
+    }
+
+    QList<QRadioButton *> radios() { return dlg()->GroupBox1->findChildren<QRadioButton *>(); }
+
+    bool anyRadioChecked()
+    {
+        for (QRadioButton *radio : radios())
+            if (radio->isChecked())
+                return true;
+        return false;
+    }
+
+private slots:
+    void init()
+    {
+        env.clearSettings();
+        ScriptedDialogs::install();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void cleanup()
+    {
+        windows.reset();
+        QGuiApplication::clipboard()->clear();
+        DialogProvider::install(nullptr);
+    }
+
+    void designControlsAndTexts()
+    {
+        start();
+        TfrmNewPicture *d = dlg();
+        QCOMPARE(d->objectName(), QStringLiteral("frmNewPicture"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("New picture"));
+        QCOMPARE(d->size(), QSize(377, 129));
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QCOMPARE(d->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(!(d->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(d->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(d->windowFlags() & Qt::WindowSystemMenuHint);
+
+        const QList<QPair<QString, QString>> texts = {
+            {"Label1", "Get picture resolution in pixels"},
+            {"Label2", "Width:"},
+            {"Edit1", "16"},
+            {"Label3", "Height:"},
+            {"Edit2", "16"},
+            {"btnOK", "OK"},
+            {"AdvGlowButton1", "Cancel"},
+            {"RadioButton1", "8x8"},
+            {"RadioButton2", "16x16"},
+            {"RadioButton3", "24x24"},
+            {"RadioButton4", "32x32"},
+            {"RadioButton5", "64x8"},
+            {"RadioButton6", "32x8"},
+            {"RadioButton7", "64x16"},
+            {"RadioButton8", "custom"},
+        };
+        for (const auto &[name, text] : texts) {
+            QWidget *w = d->findChild<QWidget *>(name);
+            QVERIFY2(w, qPrintable(name));
+            QString shown;
+            if (auto *label = qobject_cast<QLabel *>(w))
+                shown = label->text();
+            else if (auto *edit = qobject_cast<QLineEdit *>(w))
+                shown = edit->text();
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                shown = button->text();
+            QCOMPARE(shown, text);
+        }
+        QCOMPARE(d->GroupBox1->objectName(), QStringLiteral("GroupBox1"));
+        QCOMPARE(d->GroupBox1->title(), QStringLiteral(" Resolution  CTRL+Number "));
+        QCOMPARE(radios().size(), 8);
+        QVERIFY(d->btnOK->isDefault());
+        QCOMPARE(d->Timer1->objectName(), QStringLiteral("Timer1"));
+        QCOMPARE(d->Timer1->interval(), 100);
+        QVERIFY(d->Timer1->isSingleShot());
+        QVERIFY(!d->Timer1->isActive());
+        QCOMPARE(d->ZelFormSR1->objectName(), QStringLiteral("ZelFormSR1"));
+    }
+
+    // Number labels 5 and 6 stand beside 32x8 and 64x8, whose keys are the other way round.
+    void numberLabelsBesideTheirButtons_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<bool>("rightColumn");
+        QTest::newRow("1") << "1"
+                           << "RadioButton1" << false;
+        QTest::newRow("2") << "2"
+                           << "RadioButton2" << false;
+        QTest::newRow("3") << "3"
+                           << "RadioButton3" << false;
+        QTest::newRow("4") << "4"
+                           << "RadioButton4" << false;
+        QTest::newRow("5") << "5"
+                           << "RadioButton6" << true;
+        QTest::newRow("6") << "6"
+                           << "RadioButton5" << true;
+        QTest::newRow("7") << "7"
+                           << "RadioButton7" << true;
+        QTest::newRow("8") << "8"
+                           << "RadioButton8" << true;
+    }
+
+    void numberLabelsBesideTheirButtons()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, radio);
+        QFETCH(bool, rightColumn);
+        start();
+        open();
+        QLabel *label = nullptr;
+        for (QLabel *candidate : dlg()->GroupBox1->findChildren<QLabel *>())
+            if (candidate->text() == number)
+                label = candidate;
+        QVERIFY(label);
+        auto *button = dlg()->GroupBox1->findChild<QRadioButton *>(radio);
+        QVERIFY(button);
+        const QRect l = label->geometry();
+        const QRect b = button->geometry();
+        QVERIFY(qAbs(l.center().y() - b.center().y()) <= 2);
+        QVERIFY(l.right() < b.left());
+        QVERIFY(b.left() - l.right() < 20);
+        const int middle = dlg()->GroupBox1->width() / 2;
+        QCOMPARE(l.left() > middle, rightColumn);
+    }
+
+    void firstShowProposesSixteenBySixteen()
+    {
+        start();
+        open();
+        TfrmNewPicture *d = dlg();
+        QCOMPARE(d->Edit1->text(), QStringLiteral("16"));
+        QCOMPARE(d->Edit2->text(), QStringLiteral("16"));
+        QCOMPARE(d->RadioButton2->text(), QStringLiteral("16x16"));
+        QCOMPARE(d->RadioButton8->text(), QStringLiteral("16x16"));
+        QVERIFY(!anyRadioChecked());
+        QCOMPARE(d->focusWidget(), d->Edit1);
+        QVERIFY(!isMarked(d->Edit1));
+        QVERIFY(!isMarked(d->Edit2));
+    }
+
+    void storedSizeFillsFieldsAndCustomCaption()
+    {
+        storeSize("20", "10");
+        start();
+        open();
+        QCOMPARE(dlg()->Edit1->text(), QStringLiteral("20"));
+        QCOMPARE(dlg()->Edit2->text(), QStringLiteral("10"));
+        QCOMPARE(dlg()->RadioButton8->text(), QStringLiteral("20x10"));
+    }
+
+    void clipboardBitmapSizeWins()
+    {
+        storeSize("20", "10");
+        start();
+        form()->copiedSelectionWidth = 5;
+        form()->copiedSelectionHeight = 6;
+        putBitmapOnClipboard(40, 20);
+        open();
+        QCOMPARE(dlg()->Edit1->text(), QStringLiteral("40"));
+        QCOMPARE(dlg()->Edit2->text(), QStringLiteral("20"));
+        QCOMPARE(dlg()->RadioButton8->text(), QStringLiteral("20x10"));
+        QVERIFY(!anyRadioChecked());
+    }
+
+    void copiedSelectionSizeWithoutClipboardBitmap_data()
+    {
+        QTest::addColumn<int>("copiedWidth");
+        QTest::addColumn<int>("copiedHeight");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("both") << 12 << 7 << "12"
+                              << "7";
+        QTest::newRow("width only") << 12 << 0 << "12"
+                                    << "10";
+        QTest::newRow("height only") << 0 << 7 << "20"
+                                     << "7";
+        QTest::newRow("nothing copied") << 0 << 0 << "20"
+                                        << "10";
+    }
+
+    void copiedSelectionSizeWithoutClipboardBitmap()
+    {
+        QFETCH(int, copiedWidth);
+        QFETCH(int, copiedHeight);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        storeSize("20", "10");
+        start();
+        QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
+        form()->copiedSelectionWidth = copiedWidth;
+        form()->copiedSelectionHeight = copiedHeight;
+        open();
+        QCOMPARE(dlg()->Edit1->text(), width);
+        QCOMPARE(dlg()->Edit2->text(), height);
+        QCOMPARE(dlg()->RadioButton8->text(), QStringLiteral("20x10"));
+    }
+
+    void sizeOutOfRangeMarksFieldAndStaysOpen_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("readAs");
+        QTest::newRow("width 0") << 1 << "0" << 0;
+        QTest::newRow("width 1281") << 1 << "1281" << 1281;
+        QTest::newRow("width abc") << 1 << "abc" << 0;
+        QTest::newRow("width empty") << 1 << "" << 0;
+        QTest::newRow("width -3") << 1 << "-3" << -3;
+        QTest::newRow("height 0") << 2 << "0" << 0;
+        QTest::newRow("height 1281") << 2 << "1281" << 1281;
+        QTest::newRow("height abc") << 2 << "abc" << 0;
+        QTest::newRow("height empty") << 2 << "" << 0;
+    }
+
+    void sizeOutOfRangeMarksFieldAndStaysOpen()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(int, readAs);
+        start();
+        open();
+        TfrmNewPicture *d = dlg();
+        QLineEdit *bad = field == 1 ? d->Edit1 : d->Edit2;
+        QLineEdit *good = field == 1 ? d->Edit2 : d->Edit1;
+        good->setText(QStringLiteral("24"));
+        bad->setText(text);
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+
+        QVERIFY(d->isVisible());
+        QVERIFY(isMarked(bad));
+        QVERIFY(!isMarked(good));
+        QCOMPARE(d->focusWidget(), bad);
+        QCOMPARE(field == 1 ? form()->new_pic_width : form()->new_pic_height, readAs);
+        if (field == 2)
+            QCOMPARE(form()->new_pic_width, 24);
+        QCOMPARE(storedText(kWidthKey), kUnset);
+        QCOMPARE(storedText(kHeightKey), kUnset);
+    }
+
+    void correctedSizeConfirmsAndMarkStays()
+    {
+        start();
+        open();
+        TfrmNewPicture *d = dlg();
+        d->Edit1->setText(QStringLiteral("1281"));
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        QVERIFY(d->isVisible());
+        QVERIFY(isMarked(d->Edit1));
+
+        d->Edit1->setText(QStringLiteral("1280"));
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(form()->new_pic_width, 1280);
+        QCOMPARE(form()->new_pic_height, 16);
+        QVERIFY(isMarked(d->Edit1));
+
+        open();
+        QVERIFY(isMarked(d->Edit1));
+        QVERIFY(!isMarked(d->Edit2));
+        QCOMPARE(d->Edit1->text(), QStringLiteral("1280"));
+    }
+
+    void okStoresSizeInSettingsAndMainWindow()
+    {
+        start();
+        open();
+        TfrmNewPicture *d = dlg();
+        d->Edit1->setText(QStringLiteral("48"));
+        d->Edit2->setText(QStringLiteral("24"));
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(form()->new_pic_width, 48);
+        QCOMPARE(form()->new_pic_height, 24);
+        QCOMPARE(d->resultWidth(), 48);
+        QCOMPARE(d->resultHeight(), 24);
+        QCOMPARE(storedText(kWidthKey), QStringLiteral("48"));
+        QCOMPARE(storedText(kHeightKey), QStringLiteral("24"));
+
+        open();
+        QCOMPARE(d->Edit1->text(), QStringLiteral("48"));
+        QCOMPARE(d->Edit2->text(), QStringLiteral("24"));
+        QCOMPARE(d->RadioButton8->text(), QStringLiteral("48x24"));
+    }
+
+    void ctrlDigitChoosesAndConfirms_data()
+    {
+        QTest::addColumn<int>("digit");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("CTRL+1") << 1 << "RadioButton1" << 8 << 8;
+        QTest::newRow("CTRL+2") << 2 << "RadioButton2" << 16 << 16;
+        QTest::newRow("CTRL+3") << 3 << "RadioButton3" << 24 << 24;
+        QTest::newRow("CTRL+4") << 4 << "RadioButton4" << 32 << 32;
+        QTest::newRow("CTRL+5") << 5 << "RadioButton5" << 64 << 8;
+        QTest::newRow("CTRL+6") << 6 << "RadioButton6" << 32 << 8;
+        QTest::newRow("CTRL+7") << 7 << "RadioButton7" << 64 << 16;
+        // The last stored size, although the fields show the clipboard picture's size.
+        QTest::newRow("CTRL+8") << 8 << "RadioButton8" << 20 << 10;
+    }
+
+    void ctrlDigitChoosesAndConfirms()
+    {
+        QFETCH(int, digit);
+        QFETCH(QString, radio);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        storeSize("20", "10");
+        start();
+        putBitmapOnClipboard(40, 20);
+        open();
+        QCOMPARE(dlg()->Edit1->text(), QStringLiteral("40"));
+
+        ctrlKey(digit);
+        QVERIFY(!dlg()->isVisible());
+        QCOMPARE(dlg()->result(), int(QDialog::Accepted));
+        QVERIFY(dlg()->findChild<QRadioButton *>(radio)->isChecked());
+        QCOMPARE(form()->new_pic_width, width);
+        QCOMPARE(form()->new_pic_height, height);
+        QCOMPARE(storedText(kWidthKey), QString::number(width));
+        QCOMPARE(storedText(kHeightKey), QString::number(height));
+        // Confirmed at once: no delayed OK is left behind.
+        QVERIFY(!dlg()->Timer1->isActive());
+
+        // The next show starts with nothing chosen again.
+        open();
+        QVERIFY(!anyRadioChecked());
+    }
+
+    void ctrlDigitWorksFromEveryControl()
+    {
+        start();
+        open();
+        TfrmNewPicture *d = dlg();
+        d->RadioButton3->setFocus();
+        QTest::keyClick(d->RadioButton3, Qt::Key_7, Qt::ControlModifier);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(form()->new_pic_width, 64);
+        QCOMPARE(form()->new_pic_height, 16);
+    }
+
+    void keypadCtrlDigitDoesNothing()
+    {
+        storeSize("20", "10");
+        start();
+        open();
+        TfrmNewPicture *d = dlg();
+        ctrlKey(5, Qt::KeypadModifier);
+        ctrlKey(8, Qt::KeypadModifier);
+        QVERIFY(d->isVisible());
+        QVERIFY(!anyRadioChecked());
+        QVERIFY(!d->Timer1->isActive());
+        QCOMPARE(d->Edit2->text(), QStringLiteral("10"));
+        QCOMPARE(storedText(kWidthKey), QStringLiteral("20"));
+        QCOMPARE(form()->new_pic_width, 16);
+    }
+
+    void presetClickConfirmsAfterShortDelay()
+    {
+        start();
+        open();
+        TfrmNewPicture *d = dlg();
+        QTest::mouseClick(d->RadioButton6, Qt::LeftButton, {},
+                          QPoint(8, d->RadioButton6->height() / 2));
+        QVERIFY(d->RadioButton6->isChecked());
+        QCOMPARE(d->Edit1->text(), QStringLiteral("32"));
+        QCOMPARE(d->Edit2->text(), QStringLiteral("8"));
+        QVERIFY(d->isVisible());
+        QVERIFY(d->Timer1->isActive());
+
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(form()->new_pic_width, 32);
+        QCOMPARE(form()->new_pic_height, 8);
+        QCOMPARE(storedText(kWidthKey), QStringLiteral("32"));
+        QCOMPARE(storedText(kHeightKey), QStringLiteral("8"));
+    }
+
+    void customClickFillsLastSizeWithoutConfirming()
+    {
+        storeSize(" 20", "10 ");
+        start();
+        putBitmapOnClipboard(40, 20);
+        open();
+        TfrmNewPicture *d = dlg();
+        QCOMPARE(d->RadioButton8->text(), QStringLiteral(" 20x10 "));
+        QTest::mouseClick(d->RadioButton8, Qt::LeftButton, {},
+                          QPoint(8, d->RadioButton8->height() / 2));
+        QVERIFY(d->RadioButton8->isChecked());
+        QCOMPARE(d->Edit1->text(), QStringLiteral("20"));
+        QCOMPARE(d->Edit2->text(), QStringLiteral("10"));
+        QVERIFY(!d->Timer1->isActive());
+        QVERIFY(d->isVisible());
+    }
+
+    void cancelLeavesEverythingAlone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("Esc key") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+
+    void cancelLeavesEverythingAlone()
+    {
+        QFETCH(QString, how);
+        storeSize("20", "10");
+        start();
+        open();
+        TfrmNewPicture *d = dlg();
+        d->Edit1->setText(QStringLiteral("33"));
+        d->Edit2->setText(QStringLiteral("44"));
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(d->AdvGlowButton1, Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(d->Edit2, Qt::Key_Escape);
+        else
+            d->close();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        QCOMPARE(storedText(kWidthKey), QStringLiteral("20"));
+        QCOMPARE(storedText(kHeightKey), QStringLiteral("10"));
+        QCOMPARE(form()->new_pic_width, 16);
+        QCOMPARE(form()->new_pic_height, 16);
+    }
+
+    void centredOverMainWindow()
+    {
+        // A position kept from an earlier run does not take the window elsewhere.
+        SettingsStore store;
+        store.saveWindowInt(QStringLiteral("frmNewPicture"), QStringLiteral("Left"), 3);
+        store.saveWindowInt(QStringLiteral("frmNewPicture"), QStringLiteral("Top"), 4);
+        start();
+        form()->move(150, 120);
+        form()->resize(900, 640);
+        open();
+        // Positions are those of the client areas, as the windows keep them.
+        const QRect over = form()->geometry();
+        const QPoint expected(over.x() + over.width() / 2 - dlg()->width() / 2,
+                              over.y() + over.height() / 2 - dlg()->height() / 2);
+        QCOMPARE(dlg()->geometry().topLeft(), expected);
+    }
+
+    void positionSavedOnClose()
+    {
+        start();
+        open();
+        dlg()->setGeometry(QRect(QPoint(210, 170), dlg()->size()));
+        QTest::keyClick(dlg()->Edit1, Qt::Key_Escape);
+        QVERIFY(!dlg()->isVisible());
+        SettingsStore store;
+        QCOMPARE(store.readWindowInt(QStringLiteral("frmNewPicture"), QStringLiteral("Left"), -1),
+                 210);
+        QCOMPARE(store.readWindowInt(QStringLiteral("frmNewPicture"), QStringLiteral("Top"), -1),
+                 170);
+    }
+
+    void shownThroughTheDialogSeam()
+    {
+        auto *scripted = ScriptedDialogs::install();
+        start();
+        scripted->onDialog = [](QDialog *shown) {
+            auto *d = qobject_cast<TfrmNewPicture *>(shown);
+            if (!d)
+                return int(QDialog::Rejected);
+            QTest::keyClick(d->Edit1, Qt::Key_5, Qt::ControlModifier);
+            return d->result();
+        };
+        QCOMPARE(DialogProvider::current().execDialog(dlg()), int(QDialog::Accepted));
+        QCOMPARE(form()->new_pic_width, 64);
+        QCOMPARE(form()->new_pic_height, 8);
+    }
+
+    void realModalLoopEndsWithOk()
+    {
+        DialogProvider::install(nullptr);
+        start();
+        TfrmNewPicture *d = dlg();
+        QTimer::singleShot(0, d, [d] {
+            d->Edit1->setText(QStringLiteral("12"));
+            d->Edit2->setText(QStringLiteral("6"));
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+        QCOMPARE(DialogProvider::current().execDialog(d), int(QDialog::Accepted));
+        QCOMPARE(form()->new_pic_width, 12);
+        QCOMPARE(form()->new_pic_height, 6);
+    }
+
+    // Without the main window (the window on its own) the result stays in the window.
+    void windowAloneKeepsItsResult()
+    {
+        TfrmNewPicture alone;
+        alone.show();
+        QCOMPARE(alone.Edit1->text(), QStringLiteral("16"));
+        alone.Edit1->setText(QStringLiteral("abc"));
+        QTest::mouseClick(alone.btnOK, Qt::LeftButton);
+        QVERIFY(alone.isVisible());
+        QCOMPARE(alone.resultWidth(), 0);
+        QVERIFY(isMarked(alone.Edit1));
+
+        alone.Edit1->setText(QStringLiteral("30"));
+        alone.Edit2->setText(QStringLiteral("12"));
+        QTest::mouseClick(alone.btnOK, Qt::LeftButton);
+        QVERIFY(!alone.isVisible());
+        QCOMPARE(alone.result(), int(QDialog::Accepted));
+        QCOMPARE(alone.resultWidth(), 30);
+        QCOMPARE(alone.resultHeight(), 12);
+        QCOMPARE(storedText(kWidthKey), QStringLiteral("30"));
+    }
+};
+
+QTEST_MAIN(TestNewPicture)
+#include "tst_newpicture.moc"
