@@ -19,6 +19,8 @@ FileDialogAnswer runFileDialog(QWidget *parent, const FileDialogRequest &request
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
+    // The filters carry their patterns twice (in the caption and for matching); show one.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(request.filters);
     const int index = request.filterIndex - 1;
     if (index >= 0 && index < request.filters.size())

@@ -13,12 +13,14 @@
 #include "movie/TfrmMovieMaker.h"
 #include "picture/ImageControl.h"
 #include "picture/TfrmImgSource.h"
+#include "picture/TfrmNewPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -112,6 +114,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     Timer2->setInterval(2500);
     Timer2->setSingleShot(true);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    TimerUndoRedo = new QTimer(this);
+    TimerUndoRedo->setObjectName(QStringLiteral("TimerUndoRedo"));
+    TimerUndoRedo->setInterval(500);
+    connect(TimerUndoRedo, &QTimer::timeout, this, &TForm1::TimerUndoRedoTimer);
 
     // The window sees every key and wheel turn before its controls do.
     qApp->installEventFilter(this);
@@ -162,6 +168,12 @@ void TForm1::buildLayout()
     connect(AdvGlowButton23, &QToolButton::clicked, this, &TForm1::AdvGlowButton23Click);
     connect(AdvGlowButton18, &QToolButton::clicked, this, &TForm1::AdvGlowButton18Click);
     connect(AdvGlowButton21, &QToolButton::clicked, this, &TForm1::AdvGlowButton21Click);
+    connect(AdvGlowButton7, &QToolButton::clicked, this, &TForm1::AdvGlowButton7Click);
+    connect(btnOpenFile, &QToolButton::clicked, this, &TForm1::OpenPictureFile);
+    connect(btnSaveSrcImage, &QToolButton::clicked, this, &TForm1::SaveSourceImage);
+    connect(AdvGlowButton22, &QToolButton::clicked, this, &TForm1::SaveScaledImage);
+    connect(btnUNDO, &QToolButton::clicked, this, &TForm1::btnUNDOClick);
+    connect(btnREDO, &QToolButton::clicked, this, &TForm1::btnREDOClick);
 }
 
 void TForm1::buildToolBar()
@@ -179,9 +191,9 @@ void TForm1::buildToolBar()
     row1->setSpacing(1);
     btnOpenFile = toolButton(Panel3, "btnOpenFile", QStringLiteral("Open"),
                              QStringLiteral(" Open picture   CTRL+O    (Reload  F5)"));
-    auto *recent = new QMenu(btnOpenFile);
-    recent->setObjectName(QStringLiteral("RecentPopupMenu"));
-    btnOpenFile->setMenu(recent);
+    RecentPopupMenu = new QMenu(btnOpenFile);
+    RecentPopupMenu->setObjectName(QStringLiteral("RecentPopupMenu"));
+    btnOpenFile->setMenu(RecentPopupMenu);
     btnOpenFile->setPopupMode(QToolButton::MenuButtonPopup);
     AdvGlowButton7 = toolButton(Panel3, "AdvGlowButton7", QStringLiteral("New"),
                                 QStringLiteral(" New picture   CTRL+N "));
@@ -513,18 +525,10 @@ void TForm1::FormCreate()
 
     UserDataDir = UserFolders::userDataDir();
 
-    sListaRecentFiles.clear();
-    if (!UserDataDir.isEmpty()) {
-        QFile recent(UserDataDir + QStringLiteral("recent_picture_files.txt"));
-        if (recent.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            const QStringList lines = QString::fromUtf8(recent.readAll()).split(QLatin1Char('\n'));
-            for (QString line : lines) {
-                line = line.trimmed();
-                if (!line.isEmpty())
-                    sListaRecentFiles.append(line);
-            }
-        }
-    }
+    sListaRecentFiles = RecentList();
+    if (!UserDataDir.isEmpty())
+        sListaRecentFiles.load(recentListFile());
+    RebuildRecentMenu();
 
     if (const QMimeData *data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage())
         QGuiApplication::clipboard()->clear();
@@ -537,6 +541,9 @@ void TForm1::FormCreate()
     ApplyToolCursor();
 
     setWindowTitle(QStringLiteral("Pixlorn  ") + ZelTools::GetAppVersionText());
+
+    m_history = HistoryRing();
+    TimerUndoRedo->start();
 
     PenColor = 0xFFFFFF;
     BackColor = 0;
@@ -850,6 +857,80 @@ void TForm1::AdvGlowButton21Click()
         DialogProvider::current().execDialog(settings);
 }
 
+void TForm1::AdvGlowButton7Click()
+{
+    StopPlayback();
+    TfrmNewPicture *dialog =
+        AppWindows::instance() ? AppWindows::instance()->frmNewPicture : nullptr;
+    if (!dialog || DialogProvider::current().execDialog(dialog) != QDialog::Accepted)
+        return;
+    // Made black first, then in the back colour, as the picture has always been made.
+    NewBlankPicture(new_pic_width, new_pic_height, 0);
+    NewBlankPicture(new_pic_width, new_pic_height, BackColor);
+    CurrentFileName.clear();
+    RefreshGrid();
+}
+
+void TForm1::StopPlayback()
+{
+    TfrmMovieMaker *movie = Windows::movieMaker();
+    if (movie && movie->isPlaying()) {
+        movie->btnStopClick();
+        QCoreApplication::processEvents();
+    }
+}
+
+void TForm1::HistoryPush()
+{
+    m_history.push(sourceImage());
+}
+
+void TForm1::HistoryStore()
+{
+    m_history.store(sourceImage());
+}
+
+void TForm1::HistoryUndo()
+{
+    QImage picture;
+    if (!m_history.undo(&picture))
+        return;
+    setSourceImage(picture);
+    LoadImageToScrollBox(Image2, magnification());
+}
+
+void TForm1::HistoryRedo()
+{
+    QImage picture;
+    if (!m_history.redo(&picture))
+        return;
+    setSourceImage(picture);
+    LoadImageToScrollBox(Image2, magnification());
+}
+
+void TForm1::HistoryReset()
+{
+    m_history.reset();
+}
+
+void TForm1::btnUNDOClick()
+{
+    HistoryUndo();
+    RefreshGrid();
+}
+
+void TForm1::btnREDOClick()
+{
+    HistoryRedo();
+    RefreshGrid();
+}
+
+void TForm1::TimerUndoRedoTimer()
+{
+    btnUNDO->setEnabled(m_history.historyPos() > 0);
+    btnREDO->setEnabled(m_history.redoCount() > 0);
+}
+
 void TForm1::Timer1Timer()
 {
     aTool = t_pen;
@@ -969,10 +1050,253 @@ bool TForm1::FormKeyDown(QKeyEvent *event)
             return true;
         }
     }
+    if (event->key() == Qt::Key_F5 && mods == Qt::NoModifier) {
+        ReloadPicture();
+        return true;
+    }
     if (event->key() == Qt::Key_Q && !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
         !qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
         ToggleSourceImageWindow(mods & Qt::ShiftModifier);
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picture files
+
+namespace {
+
+// The open and save dialogs' file types, in their order (filter indexes count from 1).
+const QStringList &openFilters()
+{
+    static const QStringList filters = {
+        QStringLiteral("All(*.bmp,*.ico,*.png,*.jpg) (*.bmp *.ico *.png *.jpg)"),
+        QStringLiteral("(BMP file *.bmp) (*.bmp)"), QStringLiteral("(ICO file *.ico) (*.ico)"),
+        QStringLiteral("(PNG file *.png) (*.png)"), QStringLiteral("(JPG file *.jpg) (*.jpg)")};
+    return filters;
+}
+
+const QStringList &saveFilters()
+{
+    static const QStringList filters = {QStringLiteral("(PNG file *.png) (*.png)"),
+                                        QStringLiteral("(BMP file *.bmp) (*.bmp)"),
+                                        QStringLiteral("(JPG file *.jpg) (*.jpg)")};
+    return filters;
+}
+
+QString folderWithSeparator(const QString &fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()) + QDir::separator();
+}
+
+// Shows the busy cursor for its lifetime, also when the work fails.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+QString TForm1::recentListFile() const
+{
+    return UserDataDir + QStringLiteral("recent_picture_files.txt");
+}
+
+bool TForm1::LoadPictureFile(const QString &name)
+{
+    PictureFile::LoadResult result;
+    {
+        BusyCursor busy;
+        PictureFile::LoadOptions options;
+        options.transparentOn = cbxTransparent->isChecked();
+        options.transparentColor = m_transparentColor;
+        result = PictureFile::load(name, options);
+    }
+    switch (result.status) {
+    case PictureFile::LoadStatus::UnknownExtension:
+        return true; // nothing to read; the steps after loading still run
+    case PictureFile::LoadStatus::TooLarge:
+        ZelTools::ShowErrorBox(result.message, ZelTools::TitleError, this);
+        return false;
+    case PictureFile::LoadStatus::Failed:
+        ZelTools::ShowErrorBox(result.message, ZelTools::TitleError, this);
+        return false;
+    case PictureFile::LoadStatus::Ok:
+        break;
+    }
+    setSourceImage(result.picture);
+    pictureOpnedAs = result.openedAs;
+    if (result.openedAs == QLatin1String("jpg"))
+        jpegSettings = result.jpeg;
+    BmpTransparencySet(result.picture);
+    return true;
+}
+
+void TForm1::OpenPictureFile()
+{
+    StopPlayback();
+    aTool = t_pen;
+    Image2->setCursor(Qt::PointingHandCursor);
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage())
+        QGuiApplication::clipboard()->clear();
+
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Open SOURCE IMAGE");
+    request.folder = ZelFormSR1->ReadRegINI(QStringLiteral("open_dir"), QDir::homePath());
+    request.fileName = QFileInfo(CurrentFileName).fileName();
+    request.filters = openFilters();
+    const FileDialogAnswer answer = DialogProvider::current().openFile(this, request);
+    if (!answer.accepted())
+        return;
+    const QString name = answer.path;
+
+    aTool = t_none;
+    AddRecentFile(name);
+    HistoryReset();
+    ZelFormSR1->SaveRegINI(QStringLiteral("open_dir"), folderWithSeparator(name));
+    if (!LoadPictureFile(name))
+        return;
+    CurrentFileName = name;
+    LoadImageToScrollBox(Image2, magnification());
+    RefreshGrid();
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    Timer1->start();
+}
+
+void TForm1::OpenPictureFileName(const QString &name)
+{
+    aTool = t_none;
+    HistoryReset();
+    if (!LoadPictureFile(name))
+        return;
+    TfrmMovieMaker *movie = Windows::movieMaker();
+    const bool playing = movie && movie->isPlaying();
+    TfrmSettings *settings = Windows::settings();
+    if (playing && settings && !settings->playOnScaledImageChecked())
+        return;
+    CurrentFileName = name;
+    LoadImageToScrollBox(Image2, magnification());
+    RefreshGrid();
+    if (!playing) {
+        aTool = t_pen;
+        QMetaObject::invokeMethod(
+            this, [this] { WMRestoreToolCursor(1); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::ReloadPicture()
+{
+    if (!CurrentFileName.isEmpty() && QFileInfo::exists(CurrentFileName))
+        OpenPictureFileName(CurrentFileName);
+}
+
+bool TForm1::writePicture(const QString &name, PictureFile::Format format, const QImage &picture)
+{
+    PictureFile::SaveOptions options;
+    options.transparentOn = cbxTransparent->isChecked();
+    options.transparentMode = transparentMode();
+    options.transparentColor = m_transparentColor;
+    options.jpeg = jpegSettings;
+    PictureFile::SaveResult result;
+    {
+        BusyCursor busy;
+        result = PictureFile::save(name, format, picture, options);
+    }
+    if (!result.ok)
+        ZelTools::ShowErrorBox(result.message, ZelTools::TitleError, this);
+    return result.ok;
+}
+
+QString TForm1::askSaveName(const QString &title, int *filterIndex)
+{
+    FileDialogRequest request;
+    request.caption = title;
+    request.folder = ZelFormSR1->ReadRegINI(QStringLiteral("save_bmp_dir"), QDir::homePath());
+    request.fileName = QFileInfo(CurrentFileName).completeBaseName();
+    request.filters = saveFilters();
+    request.filterIndex = saveFilterIndex;
+    const FileDialogAnswer answer = DialogProvider::current().saveFile(this, request);
+    if (!answer.accepted())
+        return QString();
+    saveFilterIndex = qBound(1, answer.filterIndex, int(saveFilters().size()));
+    *filterIndex = saveFilterIndex;
+    return answer.path;
+}
+
+void TForm1::SaveSourceImage()
+{
+    StopPlayback();
+    int filterIndex = 1;
+    const QString chosen = askSaveName(QStringLiteral("Save SOURCE IMAGE"), &filterIndex);
+    if (chosen.isEmpty())
+        return;
+    CurrentFileName = chosen;
+    HistoryReset();
+    RefreshGrid();
+    ZelFormSR1->SaveRegINI(QStringLiteral("save_bmp_dir"), folderWithSeparator(chosen));
+    const QString finalName = PictureFile::withExtensionForFilter(chosen, filterIndex);
+    if (const auto format = PictureFile::formatForFilterIndex(filterIndex))
+        writePicture(finalName, *format, sourceImage());
+    CurrentFileName = finalName;
+    RefreshGrid();
+}
+
+void TForm1::SavePictureFileName(const QString &name)
+{
+    HistoryReset();
+    const auto format = PictureFile::formatForExtension(name);
+    if (!format)
+        return;
+    writePicture(name, *format, sourceImage());
+    CurrentFileName = name;
+    RefreshGrid();
+}
+
+void TForm1::SaveScaledImage()
+{
+    int filterIndex = 1;
+    const QString chosen = askSaveName(QStringLiteral("Save SCALED IMAGE"), &filterIndex);
+    if (chosen.isEmpty())
+        return;
+    ZelFormSR1->SaveRegINI(QStringLiteral("save_bmp_dir"), folderWithSeparator(chosen));
+    const QString finalName = PictureFile::withExtensionForFilter(chosen, filterIndex);
+    if (const auto format = PictureFile::formatForFilterIndex(filterIndex))
+        writePicture(finalName, *format, Image2->image());
+    CurrentFileName = finalName;
+    RefreshGrid();
+}
+
+void TForm1::AddRecentFile(const QString &name)
+{
+    if (sListaRecentFiles.add(name) && !UserDataDir.isEmpty())
+        sListaRecentFiles.save(recentListFile());
+    RebuildRecentMenu();
+}
+
+void TForm1::RebuildRecentMenu()
+{
+    RecentPopupMenu->clear();
+    for (const QString &entry : sListaRecentFiles.entries()) {
+        // The path travels in the item's data; the caption only shows it ("&" doubled so the
+        // menu does not take it for an accelerator).
+        QString caption = entry;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *item = RecentPopupMenu->addAction(caption);
+        item->setData(entry);
+        connect(item, &QAction::triggered, this, [this, entry] { RecentFileClick(entry); });
+    }
+}
+
+void TForm1::RecentFileClick(const QString &name)
+{
+    if (!QFileInfo::exists(name)) {
+        ZelTools::ShowErrorBox(QStringLiteral("File not exists !"), QStringLiteral("ERROR"), this);
+        return;
+    }
+    OpenPictureFileName(name);
+    if (sListaRecentFiles.moveToTop(name) && !UserDataDir.isEmpty())
+        sListaRecentFiles.save(recentListFile());
+    RebuildRecentMenu();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "picture/ColorRef.h"
+#include "picture/HistoryRing.h"
+#include "picture/PictureFile.h"
+#include "picture/RecentList.h"
 #include "picture/ScaledView.h"
 #include "picture/Transparency.h"
 #include "tools/TTool.h"
@@ -16,6 +19,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class QScrollArea;
 class QSlider;
@@ -53,6 +57,32 @@ public:
                                QImage &target);
     QImage SetPngAlphaFromColor(const QImage &png, ColorRef colour);
 
+    // Undo history around every edit: push before the change, store after it.
+    void HistoryPush();
+    void HistoryStore();
+    void HistoryUndo();
+    void HistoryRedo();
+    void HistoryReset();
+    const HistoryRing &history() const { return m_history; }
+
+    // Picture files.
+    void OpenPictureFile();
+    void OpenPictureFileName(const QString &name);
+    void SaveSourceImage();
+    void SavePictureFileName(const QString &name);
+    void SaveScaledImage();
+    void ReloadPicture(); // F5
+    void AddRecentFile(const QString &name);
+    void RebuildRecentMenu();
+    void RecentFileClick(const QString &name);
+    QString recentListFile() const;
+    QString pictureOpnedAs;
+    PictureFile::JpegSettings jpegSettings;
+    int saveFilterIndex = 1;
+
+    // Stops Movie Maker playback when it runs and lets pending events run.
+    void StopPlayback();
+
     // The source image window's show/hide command (button and Q, with SHIFT).
     void AdvGlowButton23Click();
     void ToggleSourceImageWindow(bool shiftDown);
@@ -80,7 +110,7 @@ public:
     // Program-wide state.
     QString UserDataDir;
     QString TempDir;
-    QStringList sListaRecentFiles;
+    RecentList sListaRecentFiles;
     QString CurrentFileName;
     ColorRef PenColor = 0xFFFFFF;
     ColorRef BackColor = 0;
@@ -106,6 +136,7 @@ public:
     QFrame *Panel2 = nullptr;
     QGroupBox *grPhyDisplay = nullptr;
     QToolButton *btnOpenFile = nullptr;
+    QMenu *RecentPopupMenu = nullptr;
     QToolButton *AdvGlowButton7 = nullptr;
     QToolButton *btnSaveSrcImage = nullptr;
     QToolButton *AdvGlowButton8 = nullptr;
@@ -175,6 +206,7 @@ public:
     QLabel *statusPanel1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+    QTimer *TimerUndoRedo = nullptr;
     UpdateCheck *updateCheck = nullptr;
 
 public slots:
@@ -186,6 +218,10 @@ public slots:
     void cbxCrossClick();
     void AdvGlowButton18Click();
     void AdvGlowButton21Click();
+    void AdvGlowButton7Click();
+    void btnUNDOClick();
+    void btnREDOClick();
+    void TimerUndoRedoTimer();
     void Timer1Timer();
     void Timer2Timer();
     void StatusBarPanel1Click();
@@ -199,6 +235,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reads name into the picture; false (after telling the user) when it was refused.
+    bool LoadPictureFile(const QString &name);
+    bool writePicture(const QString &name, PictureFile::Format format, const QImage &picture);
+    QString askSaveName(const QString &title, int *filterIndex);
     void buildLayout();
     void buildToolBar();
     void buildPhysicalDisplayGroup();
@@ -214,6 +254,7 @@ private:
     void setPanelColor(QFrame *panel, ColorRef colour);
 
     ImageControl *m_imgSource = nullptr;
+    HistoryRing m_history;
     ColorRef m_transparentColor = 0;
     bool m_startupComplete = false;
     bool m_updateShown = false;

@@ -26,7 +26,7 @@ public:
     QString IniFileName = QStringLiteral("[ApplicationExeName.ini]");
     TypeIniNameKind TypeIniName = asAppIniName;
     bool UseRegistry = true;
-    bool StartWithWindows = false;  // kept for completeness; nothing uses it
+    bool StartWithWindows = false; // kept for completeness; nothing uses it
 
     bool ReadRegINI(const QString &key, bool def) const;
     QString ReadRegINI(const QString &key, const QString &def) const;

@@ -26,6 +26,18 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     ZelFormSR1->RestoreOnlyPosition = true;
 
     auto *layout = new QVBoxLayout(this);
+    grMovieMaker = new QGroupBox(QStringLiteral(" Movie Maker settings  "), this);
+    grMovieMaker->setObjectName(QStringLiteral("grMovieMaker"));
+    auto *mm = new QVBoxLayout(grMovieMaker);
+    cbxPlayOnSrcImg = new QCheckBox(QStringLiteral("Play on SOURCE IMAGE"), grMovieMaker);
+    cbxPlayOnSrcImg->setObjectName(QStringLiteral("cbxPlayOnSrcImg"));
+    cbxPlayOnScaledImg = new QCheckBox(QStringLiteral("Play on SCALED IMAGE"), grMovieMaker);
+    cbxPlayOnScaledImg->setObjectName(QStringLiteral("cbxPlayOnScaledImg"));
+    mm->addWidget(cbxPlayOnSrcImg);
+    mm->addWidget(cbxPlayOnScaledImg);
+    layout->addWidget(grMovieMaker, 0, Qt::AlignLeft | Qt::AlignTop);
+    connect(cbxPlayOnSrcImg, &QCheckBox::clicked, this, &TfrmSettings::cbxPlayOnSrcImgClick);
+
     grOther = new QGroupBox(QStringLiteral(" Other "), this);
     grOther->setObjectName(QStringLiteral("grOther"));
     auto *g = new QGridLayout(grOther);
@@ -56,6 +68,10 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     connect(btnAddPicture, &QPushButton::clicked, this, &TfrmSettings::btnAddPictureClick);
 
     ZelTools::SetCheckedSilently(
+        cbxPlayOnSrcImg, ZelFormSR1->ReadRegINI(QStringLiteral("mm_play_on_src_img"), true));
+    ZelTools::SetCheckedSilently(
+        cbxPlayOnScaledImg, ZelFormSR1->ReadRegINI(QStringLiteral("mm_play_on_scaled_img"), true));
+    ZelTools::SetCheckedSilently(
         cbxCrossDoubleWidth, ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDoubleWidth"), false));
     ZelTools::SetCheckedSilently(cbxCrossDashLine,
                                  ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDashLine"), true));
@@ -71,6 +87,18 @@ TfrmSettings::~TfrmSettings()
 bool TfrmSettings::crossDoubleWidthChecked() const
 {
     return cbxCrossDoubleWidth->isChecked();
+}
+
+bool TfrmSettings::playOnScaledImageChecked() const
+{
+    return cbxPlayOnScaledImg->isChecked();
+}
+
+void TfrmSettings::cbxPlayOnSrcImgClick()
+{
+    // Without the source image there is nothing to show scaled either.
+    if (!cbxPlayOnSrcImg->isChecked())
+        cbxPlayOnScaledImg->setChecked(false);
 }
 
 void TfrmSettings::setCrossColor(ColorRef colour)
@@ -136,6 +164,9 @@ void TfrmSettings::done(int result)
 
 void TfrmSettings::saveKeys()
 {
+    ZelFormSR1->SaveRegINI(QStringLiteral("mm_play_on_src_img"), cbxPlayOnSrcImg->isChecked());
+    ZelFormSR1->SaveRegINI(QStringLiteral("mm_play_on_scaled_img"),
+                           cbxPlayOnScaledImg->isChecked());
     ZelFormSR1->SaveRegINI(QStringLiteral("cbxCrossDoubleWidth"), cbxCrossDoubleWidth->isChecked());
     ZelFormSR1->SaveRegINI(QStringLiteral("cbxCrossDashLine"), cbxCrossDashLine->isChecked());
     ZelFormSR1->SaveRegINI(QStringLiteral("cross_color"),

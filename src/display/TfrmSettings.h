@@ -20,8 +20,12 @@ public:
     ~TfrmSettings() override;
 
     bool crossDoubleWidthChecked() const;
+    bool playOnScaledImageChecked() const;
 
     TZelFormSR *ZelFormSR1 = nullptr;
+    QGroupBox *grMovieMaker = nullptr;
+    QCheckBox *cbxPlayOnSrcImg = nullptr;
+    QCheckBox *cbxPlayOnScaledImg = nullptr;
     QGroupBox *grOther = nullptr;
     QCheckBox *cbxCrossDoubleWidth = nullptr;
     QCheckBox *cbxCrossDashLine = nullptr;
@@ -31,6 +35,7 @@ public:
     static constexpr ColorRef DefaultCrossColor = 9969632; // 0x981FE0
 
 public slots:
+    void cbxPlayOnSrcImgClick();
     void cbxCrossDoubleWidthClick();
     void cbxCrossDashLineClick();
     void pnlCrossColorClick();

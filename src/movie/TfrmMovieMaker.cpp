@@ -23,3 +23,8 @@ bool TfrmMovieMaker::isPlaying() const
 {
     return tmrPlay->isActive();
 }
+
+void TfrmMovieMaker::btnStopClick()
+{
+    tmrPlay->stop();
+}

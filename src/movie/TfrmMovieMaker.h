@@ -15,6 +15,8 @@ public:
 
     // Playback runs exactly while tmrPlay is enabled.
     bool isPlaying() const;
+    // Stops playback (the STOP button).
+    void btnStopClick();
 
     TZelFormSR *ZelFormSR1 = nullptr;
     QTimer *tmrPlay = nullptr;

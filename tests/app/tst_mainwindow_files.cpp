@@ -1,0 +1,467 @@
+// Protects the main window's picture commands as the user runs them: open through the dialog
+// and from the recent menu, F5, the three saves with their dialogs, the New picture command,
+// and undo/redo with their buttons, including refusals, damaged files and Cancel.
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "app/AppWindows.h"
+#include "app/SettingsStore.h"
+#include "app/TForm1.h"
+#include "picture/ImageControl.h"
+#include "picture/TfrmNewPicture.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QImage patterned(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 37) & 0xFF, (y * 53) & 0xFF, ((x + y) * 11) & 0xFF));
+    return img;
+}
+
+// An .ico with a 16 x 16 and a 32 x 32 image; the larger one becomes the picture.
+QByteArray twoImageIcon(const QImage &small, const QImage &large)
+{
+    QList<QByteArray> pngs;
+    for (const QImage &img : {small, large}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        pngs.append(bytes);
+    }
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << quint16(0) << quint16(1) << quint16(2);
+    quint32 offset = 6 + 2 * 16;
+    const QList<QImage> images = {small, large};
+    for (int i = 0; i < 2; ++i) {
+        s << quint8(images[i].width()) << quint8(images[i].height()) << quint8(0) << quint8(0)
+          << quint16(1) << quint16(32) << quint32(pngs[i].size()) << offset;
+        offset += pngs[i].size();
+    }
+    for (const QByteArray &png : pngs)
+        out.append(png);
+    return out;
+}
+
+bool sameRgb(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c)
+            if ((x.pixel(c, r) & 0xFFFFFF) != (y.pixel(c, r) & 0xFFFFFF))
+                return false;
+    return true;
+}
+
+FileDialogAnswer answer(const QString &path, int filterIndex = 1)
+{
+    FileDialogAnswer a;
+    a.path = path;
+    a.filterIndex = filterIndex;
+    return a;
+}
+
+} // namespace
+
+class TestMainWindowFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment env;
+    std::unique_ptr<AppWindows> windows;
+    ScriptedDialogs *dialogs = nullptr;
+    QString dir;
+
+    TForm1 *form() { return windows->Form1; }
+
+    QString path(const QString &name) const { return dir + QLatin1Char('/') + name; }
+
+    QString writeFile(const QString &name, const QImage &img, const char *format)
+    {
+        const QString p = path(name);
+        QImageWriter w(p, format);
+        if (!w.write(img))
+            qFatal("cannot write %s", qPrintable(p));
+        return p;
+    }
+
+    void openThroughDialog(const QString &p)
+    {
+        dialogs->fileAnswers.enqueue(answer(p));
+        form()->btnOpenFile->click();
+    }
+
+    QStringList recentMenuPaths() const
+    {
+        QStringList paths;
+        for (QAction *a : windows->Form1->RecentPopupMenu->actions())
+            paths << a->data().toString();
+        return paths;
+    }
+
+private slots:
+    void init()
+    {
+        env.clearSettings();
+        dir = env.root() + QStringLiteral("/pictures");
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        QFile::remove(env.documentsFolder() + QStringLiteral("/Pixlorn/recent_picture_files.txt"));
+        dialogs = ScriptedDialogs::install();
+        windows = std::make_unique<AppWindows>();
+        windows->Form1->show();
+        QTRY_VERIFY(windows->Form1->startupComplete());
+    }
+
+    void cleanup()
+    {
+        windows.reset();
+        DialogProvider::install(nullptr);
+    }
+
+    void openEachFormatThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "a.png" << QByteArray("PNG");
+        QTest::newRow("bmp") << "b.bmp" << QByteArray("BMP");
+        QTest::newRow("jpg") << "c.jpg" << QByteArray("JPG");
+        QTest::newRow("upper-case PNG") << "D.PNG" << QByteArray("PNG");
+    }
+
+    void openEachFormatThroughTheDialog()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        const QImage picture = patterned(24, 12);
+        const QString p = writeFile(name, picture, format.constData());
+        openThroughDialog(p);
+
+        QCOMPARE(dialogs->fileRequests.last().caption, QStringLiteral("Open SOURCE IMAGE"));
+        QCOMPARE(form()->sourceImage().size(), QSize(24, 12));
+        if (format != "JPG")
+            QVERIFY(sameRgb(form()->sourceImage(), picture));
+        QCOMPARE(form()->CurrentFileName, p);
+        QVERIFY(
+            form()->windowTitle().endsWith(QStringLiteral("   [ ") + name + QStringLiteral(" ]")));
+        QCOMPARE(form()->Image2->size(), QSize(24, 12) * form()->magnification());
+        QCOMPARE(recentMenuPaths().value(0), p);
+        QCOMPARE(SettingsStore().readText(QStringLiteral("open_dir"), QString()),
+                 QDir::toNativeSeparators(dir) + QDir::separator());
+        // No tool until the short timer gives the pen back.
+        QCOMPARE(form()->aTool, t_none);
+        QTRY_COMPARE(form()->aTool, t_pen);
+        // The recent list file holds the name, CR LF ended.
+        QFile recent(form()->recentListFile());
+        QVERIFY(recent.open(QIODevice::ReadOnly));
+        QCOMPARE(recent.readAll(), p.toUtf8() + "\r\n");
+    }
+
+    void icoGivesItsLargestImage()
+    {
+        const QImage small = patterned(16, 16);
+        const QImage large = patterned(32, 32).mirrored(true, false);
+        QFile f(path(QStringLiteral("two.ico")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(twoImageIcon(small, large));
+        f.close();
+        openThroughDialog(f.fileName());
+        QCOMPARE(form()->pictureOpnedAs, QStringLiteral("ico"));
+        QVERIFY(sameRgb(form()->sourceImage(), large));
+    }
+
+    void cancelLeavesThePictureButEmptiesTheClipboard()
+    {
+        const QImage before = form()->sourceImage();
+        QGuiApplication::clipboard()->setImage(patterned(3, 3));
+        form()->btnOpenFile->click(); // no answer queued: Cancel
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        QVERIFY(sameRgb(form()->sourceImage(), before));
+        QVERIFY(form()->CurrentFileName.isEmpty());
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(!data || !data->hasImage());
+        QCOMPARE(form()->aTool, t_pen);
+        QVERIFY(recentMenuPaths().isEmpty());
+    }
+
+    void refusedPicturesChangeNothingButTheRecentList_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QImage big(1281, 10, QImage::Format_RGB32);
+        big.fill(Qt::green);
+        QByteArray bigPng;
+        QBuffer buffer(&bigPng);
+        buffer.open(QIODevice::WriteOnly);
+        big.save(&buffer, "PNG");
+        QTest::newRow("too wide") << "wide.png" << bigPng << "Picture resolution to high: 1281x10";
+        QTest::newRow("truncated") << "cut.png" << bigPng.left(40) << "cut.png";
+        QTest::newRow("empty") << "empty.bmp" << QByteArray() << "empty.bmp";
+        QTest::newRow("jpg named png")
+            << "photo.png" << QByteArray("\xFF\xD8\xFF\xE0garbage", 12) << "photo.png";
+    }
+
+    void refusedPicturesChangeNothingButTheRecentList()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString good = writeFile(QStringLiteral("good.png"), patterned(5, 5), "PNG");
+        openThroughDialog(good);
+        QTRY_COMPARE(form()->aTool, t_pen);
+        // One edit, so there is history to lose.
+        form()->HistoryPush();
+        form()->HistoryStore();
+        QCOMPARE(form()->history().historyPos(), 1);
+
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        openThroughDialog(f.fileName());
+
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].title, QStringLiteral(" BŁĄD !"));
+        QCOMPARE(dialogs->messages[0].icon, QMessageBox::Critical);
+        QVERIFY2(dialogs->messages[0].text.contains(message),
+                 qPrintable(dialogs->messages[0].text));
+        QVERIFY(sameRgb(form()->sourceImage(), patterned(5, 5)));
+        QCOMPARE(form()->CurrentFileName, good);
+        QCOMPARE(form()->Image2->size(), QSize(5, 5) * form()->magnification());
+        // What happens before loading has happened.
+        QCOMPARE(recentMenuPaths().value(0), f.fileName());
+        QCOMPARE(form()->history().historyPos(), 0);
+        QCOMPARE(form()->aTool, t_none);
+    }
+
+    void unknownExtensionBecomesTheFileNameOnly()
+    {
+        const QImage before = form()->sourceImage();
+        const QString p = path(QStringLiteral("x.gif"));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("GIF89a");
+        f.close();
+        openThroughDialog(p);
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(sameRgb(form()->sourceImage(), before));
+        QCOMPARE(form()->CurrentFileName, p);
+        QCOMPARE(recentMenuPaths().value(0), p);
+    }
+
+    void recentMenuReopensAndMovesToTop()
+    {
+        const QString a = writeFile(QStringLiteral("a & b.png"), patterned(4, 4), "PNG");
+        const QString b = writeFile(QStringLiteral("b.bmp"), patterned(6, 3), "BMP");
+        openThroughDialog(a);
+        openThroughDialog(b);
+        QCOMPARE(recentMenuPaths(), (QStringList{b, a}));
+        // The "&" in the path survives the menu.
+        QAction *item = form()->RecentPopupMenu->actions().at(1);
+        QCOMPARE(item->text(), QString(a).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->trigger();
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(form()->CurrentFileName, a);
+        QCOMPARE(form()->sourceImage().size(), QSize(4, 4));
+        QCOMPARE(recentMenuPaths(), (QStringList{a, b}));
+        // A vanished file is reported and stays in the list.
+        QFile::remove(b);
+        form()->RecentPopupMenu->actions().at(1)->trigger();
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].text, QStringLiteral("File not exists !"));
+        QCOMPARE(dialogs->messages[0].title, QStringLiteral("ERROR"));
+        QCOMPARE(recentMenuPaths(), (QStringList{a, b}));
+        QCOMPARE(form()->CurrentFileName, a);
+    }
+
+    void recentListSurvivesARestart()
+    {
+        const QString a = writeFile(QStringLiteral("keep.png"), patterned(2, 2), "PNG");
+        openThroughDialog(a);
+        windows.reset();
+        windows = std::make_unique<AppWindows>();
+        windows->Form1->show();
+        QTRY_VERIFY(windows->Form1->startupComplete());
+        QCOMPARE(recentMenuPaths(), QStringList{a});
+    }
+
+    void f5ReloadsTheFileFromDisk()
+    {
+        const QString p = writeFile(QStringLiteral("f5.png"), patterned(8, 8), "PNG");
+        openThroughDialog(p);
+        QImage changed(10, 4, QImage::Format_RGB32);
+        changed.fill(qRgb(1, 2, 3));
+        writeFile(QStringLiteral("f5.png"), changed, "PNG");
+        QTest::keyClick(form(), Qt::Key_F5);
+        QVERIFY(sameRgb(form()->sourceImage(), changed));
+        QCOMPARE(form()->Image2->size(), QSize(10, 4) * form()->magnification());
+        // Gone from disk: F5 does nothing.
+        QFile::remove(p);
+        QTest::keyClick(form(), Qt::Key_F5);
+        QVERIFY(sameRgb(form()->sourceImage(), changed));
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    void saveSourceImageAppendsTheFilterExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("png filter on .bmp name") << "pic.bmp" << 1 << "pic.bmp.png";
+        QTest::newRow("bmp filter") << "pic" << 2 << "pic.bmp";
+        QTest::newRow("jpg filter") << "a" << 3 << "a.jpg";
+        QTest::newRow("upper-case JPG kept") << "a.JPG" << 3 << "a.JPG";
+    }
+
+    void saveSourceImageAppendsTheFilterExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filterIndex);
+        QFETCH(QString, written);
+        form()->NewBlankPicture(6, 5, 0x102030);
+        form()->HistoryPush();
+        form()->HistoryStore();
+        dialogs->fileAnswers.enqueue(answer(path(typed), filterIndex));
+        form()->btnSaveSrcImage->click();
+        QCOMPARE(dialogs->fileRequests.last().caption, QStringLiteral("Save SOURCE IMAGE"));
+        QVERIFY(QFileInfo::exists(path(written)));
+        QCOMPARE(form()->CurrentFileName, path(written));
+        QCOMPARE(form()->history().historyPos(), 0);
+        QImage back(path(written));
+        QCOMPARE(back.size(), QSize(6, 5));
+        if (filterIndex != 3)
+            QVERIFY(sameRgb(back, form()->sourceImage()));
+        QCOMPARE(form()->saveFilterIndex, filterIndex);
+        // The next save proposes the same type and the name without its extension.
+        dialogs->fileAnswers.clear();
+        form()->btnSaveSrcImage->click();
+        QCOMPARE(dialogs->fileRequests.last().filterIndex, filterIndex);
+        QCOMPARE(dialogs->fileRequests.last().fileName, QFileInfo(written).completeBaseName());
+    }
+
+    void savedPngIsKeyedOnlyWithTransparencyOn()
+    {
+        QImage picture = patterned(4, 4);
+        picture.setPixel(0, 3, qRgb(9, 9, 9));
+        picture.setPixel(2, 1, qRgb(9, 9, 9));
+        form()->setSourceImage(picture);
+        dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("plain.png"))));
+        form()->btnSaveSrcImage->click();
+        QVERIFY(!QImage(path(QStringLiteral("plain.png"))).hasAlphaChannel());
+
+        form()->cbxTransparent->setChecked(true); // Auto: the bottom-left colour
+        dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("keyed.png"))));
+        form()->btnSaveSrcImage->click();
+        const QImage keyed(path(QStringLiteral("keyed.png")));
+        QVERIFY(keyed.hasAlphaChannel());
+        QCOMPARE(qAlpha(keyed.pixel(0, 3)), 0);
+        QCOMPARE(qAlpha(keyed.pixel(2, 1)), 0);
+        QCOMPARE(qAlpha(keyed.pixel(1, 1)), 255);
+    }
+
+    void saveScaledImageWritesTheViewWithItsGrid()
+    {
+        form()->NewBlankPicture(4, 3, 0xFFFFFF);
+        form()->cbxGrid->click();
+        form()->TrackBar1->setValue(10);
+        dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("scaled")), 2));
+        form()->AdvGlowButton22->click();
+        QCOMPARE(dialogs->fileRequests.last().caption, QStringLiteral("Save SCALED IMAGE"));
+        const QImage back(path(QStringLiteral("scaled.bmp")));
+        QCOMPARE(back.size(), QSize(40, 30));
+        QCOMPARE(back.pixel(10, 5) & 0xFFFFFF, 0x373737u);
+        QCOMPARE(form()->CurrentFileName, path(QStringLiteral("scaled.bmp")));
+        QVERIFY(form()->windowTitle().endsWith(QStringLiteral("[ scaled.bmp ]")));
+    }
+
+    void saveIntoAnUnwritablePlaceReportsIt()
+    {
+        QFile blocker(path(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("blocker/x.png"))));
+        form()->btnSaveSrcImage->click();
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].title, QStringLiteral(" BŁĄD !"));
+        QVERIFY(dialogs->messages[0].text.contains(QStringLiteral("x.png")));
+    }
+
+    void newPictureCommand()
+    {
+        form()->BackColor = 0x0000FF; // red
+        form()->CurrentFileName = QStringLiteral("/somewhere/old.png");
+        form()->HistoryPush();
+        form()->HistoryStore();
+        dialogs->onDialog = [](QDialog *d) {
+            auto *w = static_cast<TfrmNewPicture *>(d);
+            w->Edit1->setText(QStringLiteral("64"));
+            w->Edit2->setText(QStringLiteral("8"));
+            w->btnOKClick();
+            return d->result();
+        };
+        form()->AdvGlowButton7->click();
+        QCOMPARE(form()->sourceImage().size(), QSize(64, 8));
+        QCOMPARE(form()->sourceImage().pixel(63, 7) & 0xFFFFFF, 0xFF0000u);
+        QVERIFY(form()->CurrentFileName.isEmpty());
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Size: 64x8px"));
+        // The history is not touched: undo goes back to the earlier picture.
+        QCOMPARE(form()->history().historyPos(), 1);
+
+        dialogs->onDialog = [](QDialog *) { return int(QDialog::Rejected); };
+        form()->AdvGlowButton7->click();
+        QCOMPARE(form()->sourceImage().size(), QSize(64, 8));
+    }
+
+    void undoAndRedoThroughTheButtons()
+    {
+        form()->NewBlankPicture(3, 3, 0);
+        QTRY_VERIFY(!form()->btnUNDO->isEnabled());
+        QVERIFY(!form()->btnREDO->isEnabled());
+        for (ColorRef c : {ColorRef(0x0000FF), ColorRef(0x00FF00)}) {
+            form()->HistoryPush();
+            form()->NewBlankPicture(3 + int(c >> 12), 3, c);
+            form()->HistoryStore();
+        }
+        QTRY_VERIFY(form()->btnUNDO->isEnabled());
+        form()->btnUNDO->click();
+        QCOMPARE(form()->sourceImage().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(form()->statusPanelText(0), QStringLiteral("Size: 3x3px"));
+        QCOMPARE(form()->Image2->size(), QSize(3, 3) * form()->magnification());
+        QTRY_VERIFY(form()->btnREDO->isEnabled());
+        form()->btnREDO->click();
+        QCOMPARE(form()->sourceImage().size(), QSize(3 + 0xF, 3));
+        QTRY_VERIFY(!form()->btnREDO->isEnabled());
+        // Opening a file forgets everything.
+        const QString p = writeFile(QStringLiteral("reset.png"), patterned(2, 2), "PNG");
+        openThroughDialog(p);
+        form()->btnUNDO->click();
+        QVERIFY(sameRgb(form()->sourceImage(), patterned(2, 2)));
+        QTRY_VERIFY(!form()->btnUNDO->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestMainWindowFiles)
+#include "tst_mainwindow_files.moc"
