@@ -1,0 +1,562 @@
+#include "display/TZelComThread.h"
+
+#include "display/TZelComPort.h"
+
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <exception>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
+namespace {
+
+constexpr int TickMs = 100;
+constexpr int RxIdleMs = 10;
+constexpr int WriteStallMs = 1000;
+
+QSerialPort::Parity toParity(TParityBits p)
+{
+    switch (p) {
+    case prOdd:
+        return QSerialPort::OddParity;
+    case prEven:
+        return QSerialPort::EvenParity;
+    case prMark:
+        return QSerialPort::MarkParity;
+    case prSpace:
+        return QSerialPort::SpaceParity;
+    case prNone:
+        break;
+    }
+    return QSerialPort::NoParity;
+}
+
+int numberOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+TZelComThread::TZelComThread(TZelComPort *parent) : FTParent(parent) {}
+
+TZelComThread::~TZelComThread()
+{
+    wait();
+}
+
+void TZelComThread::AddSendString(const QByteArray &data, bool generalCall)
+{
+    {
+        QMutexLocker lock(&FTCS);
+        FTSendBuffer.append({data, generalCall ? 1 : 0});
+    }
+    Wake();
+}
+
+bool TZelComThread::AddCheckString(const QByteArray &data)
+{
+    {
+        QMutexLocker lock(&FTCS);
+        if (!FTSendBuffer.isEmpty())
+            return false;
+        FTSendBuffer.prepend({data, 0});
+    }
+    Wake();
+    return true;
+}
+
+int TZelComThread::QueueCount() const
+{
+    QMutexLocker lock(&FTCS);
+    return FTSendBuffer.size();
+}
+
+QByteArray TZelComThread::CrcStr() const
+{
+    QMutexLocker lock(&FTCS);
+    return FTcrcStr;
+}
+
+void TZelComThread::Purge()
+{
+    {
+        QMutexLocker lock(&FTCS);
+        FTSendBuffer.clear();
+        // A string being written when the queue empties must not take a newer head with it.
+        ++m_generation;
+    }
+    m_purgeRequest = true;
+    Wake();
+}
+
+void TZelComThread::ApplyLines()
+{
+    m_linesRequest = true;
+    Wake();
+}
+
+void TZelComThread::Wake()
+{
+    QMutexLocker lock(&m_contextLock);
+    if (!m_context || m_wakePending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            m_wakePending = false;
+            pass();
+        },
+        Qt::QueuedConnection);
+}
+
+void TZelComThread::callUi(const std::function<void()> &fn)
+{
+    QMetaObject::invokeMethod(FTParent, fn, Qt::BlockingQueuedConnection);
+}
+
+void TZelComThread::reportError(int code, const QString &desc)
+{
+    FTLastError = code;
+    FTLastErrorDesc = desc;
+    TZelComPort *p = FTParent;
+    callUi([p, code, desc] {
+        if (!p->m_destroying)
+            emit p->OnComError(code, desc);
+    });
+}
+
+void TZelComThread::run()
+{
+    FTParent->m_atWork = false;
+    try {
+        QEventLoop loop;
+        QObject context;
+        QSerialPort port;
+        QTimer tick;
+        QTimer rxIdle;
+        FTSerial = &port;
+        m_rxIdle = &rxIdle;
+        rxIdle.setSingleShot(true);
+        rxIdle.setInterval(RxIdleMs);
+        tick.setInterval(TickMs);
+
+        connect(&port, &QSerialPort::readyRead, &context, [this] { pass(); });
+        connect(&port, &QSerialPort::bytesWritten, &context, [this] {
+            m_writeProgress.restart();
+            pass();
+        });
+        connect(&port, &QSerialPort::errorOccurred, &context,
+                [this](QSerialPort::SerialPortError error) {
+                    if (error == QSerialPort::WriteError && m_writing) {
+                        m_pendingWriteError = int(error);
+                        m_pendingWriteDesc = FTSerial->errorString();
+                    }
+                });
+        connect(&rxIdle, &QTimer::timeout, &context, [this] { flushReceived(); });
+        connect(&tick, &QTimer::timeout, &context, [this] {
+            const TZelComPort::LinkSettings s = FTParent->settings();
+            if (FTSerial->isOpen() && s.autoCR && !s.rxBIN && s.checkDoubleCRend) {
+                // One tick without a line stands for one empty read of the line receiver.
+                if (!m_lineSeen && m_emptyReads < 3 && ++m_emptyReads == 2)
+                    handOver(TZelComPort::ToCodePage(s.doubleCRstring));
+                m_lineSeen = false;
+            }
+            pass();
+        });
+
+        {
+            QMutexLocker lock(&m_contextLock);
+            m_context = &context;
+        }
+        m_wakePending = false;
+        tick.start();
+        if (FTParent->Connected())
+            openPort();
+        pass();
+        m_loop = &loop;
+        if (!m_leave)
+            loop.exec();
+        m_loop = nullptr;
+        {
+            QMutexLocker lock(&m_contextLock);
+            m_context = nullptr;
+        }
+        tick.stop();
+        rxIdle.stop();
+        if (port.isOpen()) {
+            closePort();
+            callUi([p = FTParent] { p->DoDisconnected(); });
+        }
+        FTSerial = nullptr;
+        m_rxIdle = nullptr;
+    } catch (...) {
+        {
+            QMutexLocker lock(&m_contextLock);
+            m_context = nullptr;
+        }
+        FTSerial = nullptr;
+        m_rxIdle = nullptr;
+        reportError(TZelComPort::ErrThreadException, QStringLiteral("Thread exception"));
+        if (FTParent->Active())
+            callUi([p = FTParent] { p->DoDisconnected(); });
+    }
+    callUi([p = FTParent] {
+        p->m_active = false;
+        if (!p->m_destroying)
+            emit p->OnActive();
+    });
+}
+
+void TZelComThread::pass()
+{
+    if (m_leave)
+        return;
+    if (m_inPass) {
+        // A signal raised by the port inside this pass (bytesWritten from flush()).
+        m_passAgain = true;
+        return;
+    }
+    m_inPass = true;
+    try {
+        do {
+            m_passAgain = false;
+            if (FT_STOP || FTParent->m_fastop || !FTParent->Active()) {
+                closePort();
+                callUi([p = FTParent] { p->DoDisconnected(); });
+                m_leave = true;
+                break;
+            }
+            if (FTTimeOut.exchange(false)) {
+                closePort();
+                callUi([p = FTParent] { p->DoDisconnected(); });
+            }
+            if (!FTSerial->isOpen() && FTParent->Connected())
+                openPort();
+            if (!FTSerial->isOpen() || m_leave || FT_STOP)
+                continue;
+            if (m_purgeRequest.exchange(false)) {
+                FTSerial->clear();
+                closePort();
+                openPort();
+                if (!FTSerial->isOpen() || FT_STOP)
+                    continue;
+            }
+            if (m_linesRequest.exchange(false)) {
+                const TZelComPort::LinkSettings s = FTParent->settings();
+                FTSerial->setRequestToSend(!s.rts);
+                FTSerial->setDataTerminalReady(!s.dtr);
+                FTSerial->clearError();
+            }
+            receive();
+            if (FTParent->m_fastop) {
+                closePort();
+                callUi([p = FTParent] { p->DoDisconnected(); });
+                m_leave = true;
+                break;
+            }
+            if (!portHealthy()) {
+                m_leave = true;
+                break;
+            }
+            modemLines();
+            send();
+        } while (m_passAgain && !m_leave);
+    } catch (const std::exception &e) {
+        // Reported on the UI thread rather than shown from here; the worker then ends.
+        reportError(TZelComPort::ErrThreadException,
+                    QStringLiteral("ZelComPort1 MainThread ERROR: ") +
+                        QString::fromLocal8Bit(e.what()));
+        m_leave = true;
+    }
+    m_inPass = false;
+    if (m_leave && m_loop)
+        m_loop->quit();
+}
+
+void TZelComThread::openPort()
+{
+    const TZelComPort::LinkSettings s = FTParent->settings();
+    const int baud = numberOr(s.baudRate, 9600);
+    const int bits = numberOr(s.dataBits, 8);
+    QSerialPort &port = *FTSerial;
+    port.setPortName(s.comPort);
+    if (!port.open(QIODevice::ReadWrite)) {
+        // Reported once; the worker ends, and its next pass reports the disconnection.
+        reportError(int(port.error()),
+                    TZelComPort::ErrorDescription(int(port.error()), port.errorString()));
+        FT_STOP = true;
+        return;
+    }
+    bool ok = port.setBaudRate(baud);
+    ok = ok && (bits >= 5 && bits <= 8) && port.setDataBits(QSerialPort::DataBits(bits));
+    ok = ok && port.setParity(toParity(s.parity));
+    ok = ok && port.setStopBits(s.stopBits == sbTwoStopBits ? QSerialPort::TwoStop
+                                                            : QSerialPort::OneStop);
+    ok = ok && port.setFlowControl(QSerialPort::NoFlowControl);
+    if (ok)
+        port.clear();
+    if (!ok || port.error() != QSerialPort::NoError) {
+        const int code = port.error() != QSerialPort::NoError ? int(port.error())
+                                                              : int(TZelComPort::ErrWrongParameter);
+        reportError(code, TZelComPort::ErrorDescription(code, port.errorString()));
+        port.close();
+        FT_STOP = true;
+        return;
+    }
+    // A device without modem lines (a pseudo-terminal, some USB bridges) refuses these; that is
+    // no reason to refuse the link.
+    if (!port.setRequestToSend(!s.rts) || !port.setDataTerminalReady(!s.dtr)) {
+        port.clearError();
+        m_modemLinesWork = false;
+    }
+    m_writing = false;
+    m_pendingWriteError = 0;
+    m_rxBuffer.clear();
+    FTConnected = true;
+    FTTimeOut = false;
+    callUi([p = FTParent] {
+        if (!p->m_destroying)
+            emit p->OnConnected();
+    });
+}
+
+void TZelComThread::closePort()
+{
+    if (FTSerial->isOpen()) {
+        FTSerial->clear();
+        FTSerial->close();
+    }
+    FTSerial->clearError();
+    if (m_rxIdle)
+        m_rxIdle->stop();
+    m_rxBuffer.clear();
+    m_writing = false;
+    FTConnected = false;
+}
+
+bool TZelComThread::portHealthy()
+{
+    QSerialPort &port = *FTSerial;
+    QString desc;
+    int code = 0;
+    if (port.error() == QSerialPort::ResourceError) {
+        code = int(port.error());
+        desc = port.errorString();
+    }
+#ifdef Q_OS_UNIX
+    if (!code) {
+        // The port's state: a device that went away (a closed pty master, an unplugged USB
+        // adapter) leaves its descriptor hung up.
+        pollfd pfd{int(port.handle()), 0, 0};
+        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            code = int(QSerialPort::ResourceError);
+            desc = QStringLiteral("The device is gone (hang-up on %1)").arg(port.portName());
+        }
+    }
+#endif
+    if (!code)
+        return true;
+    FT_STOP = true;
+    reportError(code, TZelComPort::ErrorDescription(code, desc));
+    return false;
+}
+
+void TZelComThread::receive()
+{
+    const QByteArray chunk = FTSerial->readAll();
+    if (chunk.isEmpty())
+        return;
+    m_rxBuffer += chunk;
+    const TZelComPort::LinkSettings s = FTParent->settings();
+    const QByteArray term = TZelComPort::TranslateLineEnd(s.lineEnd);
+    if (!s.autoCR || s.rxBIN || term.isEmpty()) {
+        // A block ends when nothing more arrives for 10 ms.
+        m_rxIdle->start();
+        return;
+    }
+    // Text lines: a partial line waits for its terminator.
+    int at;
+    while ((at = m_rxBuffer.indexOf(term)) >= 0) {
+        QByteArray line = m_rxBuffer.left(at);
+        m_rxBuffer.remove(0, at + term.size());
+        if (s.utf8)
+            line = TZelComPort::Utf8ToCp1250(line);
+        if (!s.noEnterOnRx)
+            line += term;
+        m_lineSeen = true;
+        m_emptyReads = 0;
+        if (line.startsWith('\n'))
+            line.remove(0, 1);
+        line.replace("\r\r", "\r");
+        if (!line.isEmpty())
+            handOver(line);
+    }
+}
+
+void TZelComThread::flushReceived()
+{
+    if (m_rxBuffer.isEmpty())
+        return;
+    QByteArray text = m_rxBuffer;
+    m_rxBuffer.clear();
+    const TZelComPort::LinkSettings s = FTParent->settings();
+    if (s.autoCR) {
+        if (s.rxBIN) {
+            if (text == "\n")
+                return;
+        } else {
+            if (text.startsWith('\n'))
+                text.remove(0, 1);
+            text.replace("\r\r", "\r");
+        }
+    }
+    if (!text.isEmpty())
+        handOver(text);
+}
+
+void TZelComThread::handOver(QByteArray text)
+{
+    if (!FTParent->settings().useMsgQueues) {
+        FTSendBuf = text;
+        if (FT_STOP)
+            return;
+    }
+    // Posted, not waited for: the receiver owns the text from here on.
+    TZelComPort *p = FTParent;
+    QMetaObject::invokeMethod(
+        p, [p, text] { p->receiveText(text); }, Qt::QueuedConnection);
+    p->m_atWork = true;
+}
+
+void TZelComThread::modemLines()
+{
+    if (!m_modemLinesWork)
+        return;
+    const QSerialPort::PinoutSignals pins = FTSerial->pinoutSignals();
+    if (FTSerial->error() != QSerialPort::NoError) {
+        FTSerial->clearError();
+        m_modemLinesWork = false;
+        return;
+    }
+    struct Line {
+        QSerialPort::PinoutSignal pin;
+        bool TZelComPort::*field;
+        void (TZelComPort::*event)();
+    };
+    static const Line lines[] = {
+        {QSerialPort::ClearToSendSignal, &TZelComPort::_CTS, &TZelComPort::OnGetCTS},
+        {QSerialPort::DataSetReadySignal, &TZelComPort::_DSR, &TZelComPort::OnGetDSR},
+        {QSerialPort::DataCarrierDetectSignal, &TZelComPort::_DCD, &TZelComPort::OnGetDCD},
+        {QSerialPort::RingIndicatorSignal, &TZelComPort::_RING, &TZelComPort::OnGetRING},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Line &line = lines[i];
+        const bool state = pins.testFlag(line.pin);
+        if (state == m_lineStates[i])
+            continue;
+        m_lineStates[i] = state;
+        TZelComPort *p = FTParent;
+        callUi([p, line, state] {
+            p->*line.field = state;
+            if (!p->m_destroying)
+                emit(p->*line.event)();
+        });
+    }
+}
+
+void TZelComThread::send()
+{
+    QSerialPort &port = *FTSerial;
+    for (;;) {
+        if (m_writing) {
+            if (m_pendingWriteError) {
+                writeFailed(m_pendingWriteError, m_pendingWriteDesc);
+                return;
+            }
+            if (port.bytesToWrite() > 0) {
+                if (m_writeProgress.elapsed() > WriteStallMs)
+                    writeFailed(TZelComPort::ErrTimeout, QString());
+                return;
+            }
+            int remaining;
+            {
+                QMutexLocker lock(&FTCS);
+                if (m_writingGeneration == m_generation && !FTSendBuffer.isEmpty())
+                    FTSendBuffer.removeFirst();
+                remaining = FTSendBuffer.size();
+            }
+            m_writing = false;
+            TZelComPort *p = FTParent;
+            callUi([p, remaining] {
+                p->FTxProgress = remaining;
+                if (!p->m_destroying)
+                    emit p->OnTxProgress(remaining);
+            });
+            if (FT_STOP || FTParent->m_fastop)
+                return;
+        }
+
+        QByteArray wire;
+        {
+            QMutexLocker lock(&FTCS);
+            if (FTSendBuffer.isEmpty())
+                return;
+            const QByteArray head = FTSendBuffer.first().first;
+            const bool generalCall = FTSendBuffer.first().second == 1;
+            const TZelComPort::LinkSettings s = FTParent->settings();
+            QByteArray prefix;
+            if (s.useRS485) {
+                prefix = generalCall ? QByteArray(1, char(255))
+                                     : QByteArray(1, char(numberOr(s.rs485adr, 16)));
+            }
+            if (s.useCRC) {
+                int sum = 0;
+                for (const char c : head)
+                    sum += static_cast<unsigned char>(c);
+                FTcrcStr = prefix + "$#" + QByteArray::number(sum) + '@' + head + '\r';
+                wire = FTcrcStr;
+            } else {
+                FTcrcStr = prefix + head;
+                // The address goes on the wire here too: a bus needs it whatever the framing.
+                wire = prefix + (s.utf8 ? TZelComPort::Cp1250ToUtf8(head) : head);
+            }
+            m_writingGeneration = m_generation;
+        }
+        m_writing = true;
+        m_pendingWriteError = 0;
+        m_writeProgress.start();
+        port.write(wire);
+        // Hands the whole string to the kernel now where it fits, instead of on the next turn
+        // of the event loop.
+        port.flush();
+    }
+}
+
+void TZelComThread::writeFailed(int code, const QString &layerDesc)
+{
+    FTSerial->clear(QSerialPort::Output);
+    FTSerial->clearError();
+    m_writing = false;
+    m_pendingWriteError = 0;
+    reportError(code, TZelComPort::ErrorDescription(code, layerDesc));
+    ++m_failures;
+    // The head stays and is written again on a later pass.
+    if (code == TZelComPort::ErrFrame || m_failures <= 3)
+        return;
+    m_failures = 0;
+    reportError(code, TZelComPort::ErrorDescription(code, layerDesc) +
+                          QStringLiteral(" (string dropped after repeated failures)"));
+    {
+        QMutexLocker lock(&FTCS);
+        if (m_writingGeneration == m_generation && !FTSendBuffer.isEmpty())
+            FTSendBuffer.removeFirst();
+    }
+    callUi([p = FTParent] { p->DoDisconnected(); });
+}
