@@ -504,13 +504,13 @@ void TZelComThread::send()
         }
 
         QByteArray wire;
+        const TZelComPort::LinkSettings s = FTParent->settings();
         {
             QMutexLocker lock(&FTCS);
             if (FTSendBuffer.isEmpty())
                 return;
             const QByteArray head = FTSendBuffer.first().first;
             const bool generalCall = FTSendBuffer.first().second == 1;
-            const TZelComPort::LinkSettings s = FTParent->settings();
             QByteArray prefix;
             if (s.useRS485) {
                 prefix = generalCall ? QByteArray(1, char(255))
