@@ -18,6 +18,17 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure
+	$(MAKE) --no-print-directory fuzz
+
+# The fuzz targets need clang and a build of their own; each run is bounded in time and memory.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPIXLORN_FUZZ=ON \
+	  -DPIXLORN_BUILD_TESTS=OFF -DPIXLORN_BUILD_BENCH=OFF
+	cmake --build build-fuzz --target fuzz_csourcereader
+	mkdir -p build-fuzz/corpus/csourcereader
+	./build-fuzz/bin/fuzz_csourcereader -max_total_time=20 -rss_limit_mb=1024 -timeout=10 \
+	  -max_len=16384 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+	  -dict=tests/fuzz/csource.dict build-fuzz/corpus/csourcereader tests/fuzz/corpus
 
 bench: build
 	./$(BUILD)/bin/pixlorn-bench

@@ -1,7 +1,10 @@
 #include "CliCommand.h"
+#include "ReadCCommand.h"
 
 const QList<CliCommand> &cliCommands()
 {
-    static const QList<CliCommand> commands = {};
+    static const QList<CliCommand> commands = {
+        {ReadCCommand::Name, ReadCCommand::Summary, ReadCCommand::run},
+    };
     return commands;
 }
