@@ -1,10 +1,18 @@
 #include "CliCommand.h"
+#include "FrameCommand.h"
 #include "ReadCCommand.h"
+#include "SendCommand.h"
+#include "SetupCommand.h"
+#include "VirtualDisplayCommand.h"
 
 const QList<CliCommand> &cliCommands()
 {
     static const QList<CliCommand> commands = {
         {ReadCCommand::Name, ReadCCommand::Summary, ReadCCommand::run},
+        {FrameCommand::Name, FrameCommand::Summary, FrameCommand::run},
+        {SetupCommand::Name, SetupCommand::Summary, SetupCommand::run},
+        {SendCommand::Name, SendCommand::Summary, SendCommand::run},
+        {VirtualDisplayCommand::Name, VirtualDisplayCommand::Summary, VirtualDisplayCommand::run},
     };
     return commands;
 }

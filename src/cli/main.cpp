@@ -1,5 +1,6 @@
 // pixlorn-cli: the editor's core on the command line, for firmware builds and scripts.
 #include "CliCommand.h"
+#include "VirtualDisplayCommand.h"
 #include "app/AppVersion.h"
 
 #include <QGuiApplication>
@@ -25,8 +26,13 @@ void printOverview(QTextStream &out)
 
 int main(int argc, char *argv[])
 {
-    // Pictures and fonts need Qt Gui, but never a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Pictures and fonts need Qt Gui, but never a screen, except the virtual display's window.
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    const bool window = rawArgs.value(0) == QLatin1String(VirtualDisplayCommand::Name) &&
+                        VirtualDisplayCommand::wantsWindow(rawArgs.mid(1));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !window)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pixlorn-cli"));
