@@ -170,6 +170,9 @@ void TZelComPort::SetEnableCheckTimer(bool value)
 void TZelComPort::SetActive(bool value)
 {
     if (value) {
+        // A worker past its loop cannot be called back; let it go and start a fresh one.
+        if (m_worker && m_worker->Leaving)
+            waitForWorker(50, 100);
         if (m_worker) {
             m_worker->FT_STOP = false;
             m_worker->Wake();

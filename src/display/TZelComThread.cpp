@@ -207,6 +207,7 @@ void TZelComThread::run()
         if (FTParent->Active())
             callUi([p = FTParent] { p->DoDisconnected(); });
     }
+    Leaving = true;
     callUi([p = FTParent] {
         p->m_active = false;
         if (!p->m_destroying)
@@ -344,21 +345,25 @@ void TZelComThread::closePort()
 bool TZelComThread::portHealthy()
 {
     QSerialPort &port = *FTSerial;
-    QString desc;
     int code = 0;
+    QString desc;
+#ifdef Q_OS_UNIX
+    // The port's state: a device that went away (a closed pty master, an unplugged USB
+    // adapter) leaves its descriptor hung up. QSerialPort's ResourceError alone is no proof on
+    // Unix: it also stands for EAGAIN from a full output buffer.
+    pollfd pfd{int(port.handle()), 0, 0};
+    if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        code = int(QSerialPort::ResourceError);
+        desc = port.error() == QSerialPort::ResourceError
+                   ? port.errorString()
+                   : QStringLiteral("The device is gone (hang-up on %1)").arg(port.portName());
+    } else if (port.error() == QSerialPort::ResourceError) {
+        port.clearError();
+    }
+#else
     if (port.error() == QSerialPort::ResourceError) {
         code = int(port.error());
         desc = port.errorString();
-    }
-#ifdef Q_OS_UNIX
-    if (!code) {
-        // The port's state: a device that went away (a closed pty master, an unplugged USB
-        // adapter) leaves its descriptor hung up.
-        pollfd pfd{int(port.handle()), 0, 0};
-        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            code = int(QSerialPort::ResourceError);
-            desc = QStringLiteral("The device is gone (hang-up on %1)").arg(port.portName());
-        }
     }
 #endif
     if (!code)
@@ -532,25 +537,34 @@ void TZelComThread::send()
         m_writing = true;
         m_pendingWriteError = 0;
         m_writeProgress.start();
+        // QSerialPort hands it to the kernel from its write notifier, as much as the kernel
+        // takes each time; flush() would try again at once and fail with EAGAIN on a full buffer.
         port.write(wire);
-        // Hands the whole string to the kernel now where it fits, instead of on the next turn
-        // of the event loop.
-        port.flush();
     }
 }
 
 void TZelComThread::writeFailed(int code, const QString &layerDesc)
 {
-    FTSerial->clear(QSerialPort::Output);
+    const bool stalled = code == TZelComPort::ErrTimeout;
     FTSerial->clearError();
-    m_writing = false;
     m_pendingWriteError = 0;
     reportError(code, TZelComPort::ErrorDescription(code, layerDesc));
     ++m_failures;
-    // The head stays and is written again on a later pass.
-    if (code == TZelComPort::ErrFrame || m_failures <= 3)
+    if (code == TZelComPort::ErrFrame || m_failures <= 3) {
+        if (stalled) {
+            // The unsent rest of the head is still buffered: waiting on for it is the retry.
+            // Writing it again would put part of it on the wire twice.
+            m_writeProgress.restart();
+        } else {
+            // The head stays and is written again on a later pass.
+            FTSerial->clear(QSerialPort::Output);
+            m_writing = false;
+        }
         return;
+    }
     m_failures = 0;
+    FTSerial->clear(QSerialPort::Output);
+    m_writing = false;
     reportError(code, TZelComPort::ErrorDescription(code, layerDesc) +
                           QStringLiteral(" (string dropped after repeated failures)"));
     {

@@ -44,6 +44,8 @@ public:
     std::atomic<bool> FTConnected{false};
     std::atomic<bool> FTTimeOut{false};
     std::atomic<bool> FTCanRead{false};
+    // Set once the worker has left its loop; it only reports its end from then on.
+    std::atomic<bool> Leaving{false};
     int FTLastError = 0;
     QString FTLastErrorDesc;
     QByteArray FTSendBuf;

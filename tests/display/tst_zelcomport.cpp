@@ -66,6 +66,7 @@ private slots:
     void missingPort();
     void unplugAndReopen();
     void disconnectServesEvents();
+    void stalledWriteGivenUpAtFourthFailure();
     void keepAlive();
     void ownerClose();
 };
@@ -461,6 +462,34 @@ void TestZelComPort::disconnectServesEvents()
     // The timer of this thread kept firing while it waited for the worker.
     QVERIFY(ticks > 0);
     QCOMPARE(link.Active(), false);
+}
+
+void TestZelComPort::stalledWriteGivenUpAtFourthFailure()
+{
+    PtyPair pty;
+    TZelComPort link;
+    QVERIFY(bringUp(link, pty));
+    QSignalSpy errors(&link, &TZelComPort::OnComError);
+    QSignalSpy disconnected(&link, &TZelComPort::OnDisconnected);
+    // Nobody reads the master: the kernel's buffer fills and the head string stops moving.
+    const QByteArray frame(780, 's');
+    for (int i = 0; i < 400; ++i)
+        link.SendString(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(errors.count() >= 1, 3000);
+    const int queued = link.GetQueue();
+    QVERIFY(queued > 0);
+    // Three failures keep the head; the fourth drops it and reports the link down.
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 10000);
+    QCOMPARE(errors.count(), 5);
+    for (const QList<QVariant> &args : errors) {
+        QCOMPARE(args.at(0).toInt(), int(TZelComPort::ErrTimeout));
+        QVERIFY(
+            args.at(1).toString().startsWith(QStringLiteral("9997 - Synaser Eror: ErrTimeout")));
+    }
+    QVERIFY(link.GetQueue() < queued);
+    QCOMPARE(link.Connected(), false);
+    // The worker and the open port stay.
+    QCOMPARE(link.Active(), true);
 }
 
 void TestZelComPort::keepAlive()
