@@ -37,6 +37,7 @@ const char *const HelpBottom =
     "\n"
     "Exit status: 0 written, 1 OUT could not be written, 2 wrong usage.\n";
 
+// A numeric setup option and the largest value its field holds.
 struct Field {
     const char *name;
     int max;

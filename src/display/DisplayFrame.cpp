@@ -2,6 +2,9 @@
 
 #include "csource/ColorReduction.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace DisplayFrame {
@@ -49,46 +52,51 @@ public:
         }
         m_mask = size - 1;
         m_shift = 32 - bits;
-        m_keys.assign(size, Empty);
-        m_positions.resize(size);
+        // Zero-filled in one sweep; a key of 0 marks a free slot.
+        m_slots.reset(new Slot[size]());
+        m_colours.reserve(std::size_t(std::min<qsizetype>(pixels, 1024)));
     }
 
-    // The colour's position, added at the end when new.
-    int positionOf(quint32 rgb)
+    // The position of an opaque colour (alpha 0xFF, so never 0), added at the end when new.
+    int positionOf(quint32 argb)
     {
         // Runs of one colour are the common case in drawn pictures.
-        if (rgb == m_lastColour)
+        if (argb == m_lastColour)
             return m_lastPosition;
         // The product's top bits depend on every bit of the colour; its low bits would not.
-        std::size_t slot = quint32(rgb * 2654435761u) >> m_shift;
-        while (m_keys[slot] != Empty) {
-            if (m_keys[slot] == rgb)
-                return remember(rgb, m_positions[slot]);
+        std::size_t slot = quint32(argb * 2654435761u) >> m_shift;
+        while (m_slots[slot].key != 0) {
+            if (m_slots[slot].key == argb)
+                return remember(argb, m_slots[slot].position);
             slot = (slot + 1) & m_mask;
         }
-        m_keys[slot] = rgb;
-        m_positions[slot] = int(m_colours.size());
-        m_colours.push_back(rgb);
-        return remember(rgb, m_positions[slot]);
+        m_slots[slot].key = argb;
+        m_slots[slot].position = int(m_colours.size());
+        m_colours.push_back(argb);
+        return remember(argb, m_slots[slot].position);
     }
 
     const std::vector<quint32> &colours() const { return m_colours; }
 
 private:
-    int remember(quint32 rgb, int position)
+    // A colour and its palette position; key 0 is a free slot.
+    struct Slot {
+        quint32 key;
+        int position;
+    };
+
+    int remember(quint32 argb, int position)
     {
-        m_lastColour = rgb;
+        m_lastColour = argb;
         m_lastPosition = position;
         return position;
     }
 
-    static constexpr quint32 Empty = 0xFFFFFFFFu; // never an RGB value: alpha is masked off
     std::size_t m_mask = 0;
     int m_shift = 26;
-    quint32 m_lastColour = Empty;
+    quint32 m_lastColour = 0;
     int m_lastPosition = 0;
-    std::vector<quint32> m_keys;
-    std::vector<int> m_positions;
+    std::unique_ptr<Slot[]> m_slots;
     std::vector<quint32> m_colours;
 };
 
@@ -133,7 +141,7 @@ QByteArray buildPalette(const QImage &picture, int x, int y)
     for (int row = 0; row < h; ++row) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
         for (int col = 0; col < w; ++col)
-            *ip++ = char(positions.positionOf(line[col] & 0xFFFFFFu) & 0xFF);
+            *ip++ = char(positions.positionOf(line[col] | 0xFF000000u) & 0xFF);
     }
 
     const std::vector<quint32> &colours = positions.colours();

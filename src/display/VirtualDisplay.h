@@ -20,6 +20,7 @@ public:
     static constexpr int MaxFrameSide = 256;
     static constexpr qsizetype MaxMessageBytes = 12 + 3 * qsizetype(MaxFrameSide) * MaxFrameSide;
 
+    // One thing recognised in the stream, as the display reports it.
     struct Message {
         enum Kind {
             Setup,

@@ -25,6 +25,7 @@ Q_DECLARE_METATYPE(DisplayFrame::ColorMode)
 
 namespace {
 
+// What one pixlorn-cli process gave back.
 struct Run {
     int exitCode = -1;
     QByteArray out;
