@@ -43,6 +43,7 @@ QProcessEnvironment cliEnvironment()
     static QTemporaryDir runtimeDir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
 }
 
@@ -111,6 +112,8 @@ private slots:
     void sendToAMissingPortFails();
     void usage_data();
     void usage();
+    void virtualDisplayRefusesToReplaceAFile();
+    void virtualDisplayWindowNeedsAScreen();
     void virtualDisplayOverAPseudoTerminal();
     void sendShowsThePictureOnTheVirtualDisplay_data();
     void sendShowsThePictureOnTheVirtualDisplay();
@@ -323,6 +326,32 @@ void TestCliDisplay::usage()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(oneSentence(run.err), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+void TestCliDisplay::virtualDisplayRefusesToReplaceAFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("not-a-link"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    const Run run = cli({QStringLiteral("virtual-display"), QStringLiteral("--link"), path});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(oneSentence(run.err), run.err.constData());
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep me"));
+}
+
+void TestCliDisplay::virtualDisplayWindowNeedsAScreen()
+{
+    // The tests run offscreen, where no window can show.
+    const QString link = m_dir.filePath(QStringLiteral("led-window"));
+    const Run run = cli({QStringLiteral("virtual-display"), QStringLiteral("--link"), link,
+                         QStringLiteral("--window")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(oneSentence(run.err), run.err.constData());
+    QVERIFY(!QFileInfo(link).isSymLink());
 }
 
 void TestCliDisplay::virtualDisplayOverAPseudoTerminal()
