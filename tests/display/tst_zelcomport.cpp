@@ -55,6 +55,7 @@ private slots:
     void rawBytesUnchanged();
     void lineEnd_data();
     void lineEnd();
+    void otherSendOperations();
     void framing_data();
     void framing();
     void utf8Sending();
@@ -230,6 +231,28 @@ void TestZelComPort::lineEnd()
     QCOMPARE(sent.count(), 2);
     QCOMPARE(sent.at(0).at(0).toByteArray(), QByteArray("AB"));
     QCOMPARE(link.FStrBuf, QByteArray("END"));
+}
+
+void TestZelComPort::otherSendOperations()
+{
+    PtyPair pty;
+    TZelComPort link;
+    QVERIFY(bringUp(link, pty, false));
+    QSignalSpy sent(&link, &TZelComPort::OnSendStr);
+    // Neither the line end nor OnSendStr.
+    link.SendStringWithoutLineEnd("raw");
+    QCOMPARE(link.FStrBuf, QByteArray("raw"));
+    // The settings it makes last beyond the call.
+    link.SendStringEx("ex", QStringLiteral("#END#"), true);
+    QCOMPARE(pty.readBytes(6), QByteArray("rawex\r"));
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(link.AutoCR(), true);
+    QCOMPARE(link.DoubleCRstring(), QStringLiteral("#END#"));
+    QCOMPARE(link.CheckDoubleCRend(), true);
+    link.SendStringEx("no", QString(), false);
+    QCOMPARE(pty.readBytes(2), QByteArray("no"));
+    QCOMPARE(link.AutoCR(), false);
+    QCOMPARE(link.CheckDoubleCRend(), false);
 }
 
 void TestZelComPort::framing_data()
