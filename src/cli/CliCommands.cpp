@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "FrameCommand.h"
 #include "ReadCCommand.h"
+#include "ReduceCommand.h"
 #include "SendCommand.h"
 #include "SetupCommand.h"
 #include "VirtualDisplayCommand.h"
@@ -8,6 +9,7 @@
 const QList<CliCommand> &cliCommands()
 {
     static const QList<CliCommand> commands = {
+        {ReduceCommand::Name, ReduceCommand::Summary, ReduceCommand::run},
         {ReadCCommand::Name, ReadCCommand::Summary, ReadCCommand::run},
         {FrameCommand::Name, FrameCommand::Summary, FrameCommand::run},
         {SetupCommand::Name, SetupCommand::Summary, SetupCommand::run},
