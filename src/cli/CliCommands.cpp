@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "CsourceCommand.h"
 #include "FrameCommand.h"
 #include "ReadCCommand.h"
 #include "ReduceCommand.h"
@@ -10,6 +11,7 @@ const QList<CliCommand> &cliCommands()
 {
     static const QList<CliCommand> commands = {
         {ReduceCommand::Name, ReduceCommand::Summary, ReduceCommand::run},
+        {CsourceCommand::Name, CsourceCommand::Summary, CsourceCommand::run},
         {ReadCCommand::Name, ReadCCommand::Summary, ReadCCommand::run},
         {FrameCommand::Name, FrameCommand::Summary, FrameCommand::run},
         {SetupCommand::Name, SetupCommand::Summary, SetupCommand::run},
