@@ -9,6 +9,11 @@
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 #include "app/ZelTools.h"
+#include "csource/CSourceEditor.h"
+#include "csource/CSourceGenerator.h"
+#include "csource/CSourceReader.h"
+#include "csource/ColorReduction.h"
+#include "csource/TfrmCsource.h"
 #include "display/TfrmSettings.h"
 #include "movie/TfrmMovieMaker.h"
 #include "picture/ImageControl.h"
@@ -80,6 +85,12 @@ QLabel *glyphLabel(QWidget *parent, const char *name, const QString &glyph, cons
     l->setFixedSize(18, 24);
     return l;
 }
+
+// Shows the busy cursor for its lifetime, also when the work fails.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
 
 // Mouse wheel steps arrive in eighths of a degree; one notch is 120.
 constexpr int WheelNotch = 120;
@@ -172,6 +183,11 @@ void TForm1::buildLayout()
     connect(btnOpenFile, &QToolButton::clicked, this, &TForm1::OpenPictureFile);
     connect(btnSaveSrcImage, &QToolButton::clicked, this, &TForm1::SaveSourceImage);
     connect(AdvGlowButton22, &QToolButton::clicked, this, &TForm1::SaveScaledImage);
+    connect(btnGenCsource, &QToolButton::clicked, this, &TForm1::btnGenCsourceClick);
+    connect(btnPreview, &QToolButton::clicked, this, &TForm1::btnPreviewClick);
+    connect(rbTrueColor, &QRadioButton::clicked, this, &TForm1::rbTrueColorClick);
+    for (QRadioButton *r : {rbPalette256color, rbGrayscale, rbMono})
+        connect(r, &QRadioButton::clicked, this, &TForm1::rbPalette256colorClick);
     connect(btnUNDO, &QToolButton::clicked, this, &TForm1::btnUNDOClick);
     connect(btnREDO, &QToolButton::clicked, this, &TForm1::btnREDOClick);
 }
@@ -892,17 +908,18 @@ void TForm1::HistoryStore()
 
 void TForm1::HistoryUndo()
 {
-    QImage picture;
-    if (!m_history.undo(&picture))
-        return;
-    setSourceImage(picture);
-    LoadImageToScrollBox(Image2, magnification());
+    showHistoryStep(&HistoryRing::undo);
 }
 
 void TForm1::HistoryRedo()
 {
+    showHistoryStep(&HistoryRing::redo);
+}
+
+void TForm1::showHistoryStep(bool (HistoryRing::*step)(QImage *))
+{
     QImage picture;
-    if (!m_history.redo(&picture))
+    if (!(m_history.*step)(&picture))
         return;
     setSourceImage(picture);
     LoadImageToScrollBox(Image2, magnification());
@@ -1089,12 +1106,6 @@ QString folderWithSeparator(const QString &fileName)
 {
     return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()) + QDir::separator();
 }
-
-// Shows the busy cursor for its lifetime, also when the work fails.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -1299,4 +1310,107 @@ void TForm1::RecentFileClick(const QString &name)
     if (sListaRecentFiles.moveToTop(name) && !UserDataDir.isEmpty())
         sListaRecentFiles.save(recentListFile());
     RebuildRecentMenu();
+}
+
+// ---------------------------------------------------------------------------------------------
+// C source and colour modes
+
+void TForm1::ReduceBitmapColors(QImage &bitmap, int mode)
+{
+    ColorReduction::ReduceBitmapColors(bitmap, mode);
+}
+
+void TForm1::ColorPreview(int mode)
+{
+    const QImage keep = sourceImage();
+    QImage reduced = keep;
+    ReduceBitmapColors(reduced, mode);
+    setSourceImage(reduced);
+    RefreshGrid();
+    setSourceImage(keep);
+}
+
+void TForm1::ConvertBMPtoC(QImage &bitmap, bool addpalette)
+{
+    TfrmCsource *window = AppWindows::instance() ? AppWindows::instance()->frmCsource : nullptr;
+    if (!window)
+        return;
+    window->Memo1->clear();
+    if (bitmap.format() != QImage::Format_RGB32)
+        bitmap = bitmap.convertToFormat(QImage::Format_RGB32);
+    const QString name = CSourceGenerator::arrayNameForFile(CurrentFileName);
+    if (addpalette) {
+        // The bitmap is already reduced: the palette form of exactly these colours.
+        window->Memo1->addLines(CSourceGenerator::BMPtoCPalette(bitmap, name));
+    } else {
+        // One pass straight to the editor's text; the line list is slow for large pictures.
+        window->Memo1->setPlainText(
+            CSourceGenerator::generateEditorText(bitmap, CSourceGenerator::Mode::TrueColor, name));
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TForm1::ConvertSourceToC()
+{
+    QImage picture = sourceImage();
+    const QImage::Format before = picture.format();
+    ConvertBMPtoC(picture, false);
+    if (picture.format() != before)
+        setSourceImage(picture);
+}
+
+void TForm1::GenerateCsource()
+{
+    BusyCursor busy;
+    ConvertSourceToC();
+}
+
+void TForm1::btnGenCsourceClick()
+{
+    StopPlayback();
+    GenerateCsource();
+}
+
+int TForm1::SprawdzBajtyLiczbeBajtowPalety(const QString &text) const
+{
+    return CSourceReader::SprawdzBajtyLiczbeBajtowPalety(text);
+}
+
+void TForm1::ReverseDrawFromText(const QString &text)
+{
+    CSourceReader::ReadResult result;
+    {
+        BusyCursor busy;
+        result = SprawdzBajtyLiczbeBajtowPalety(text) != 0
+                     ? CSourceReader::ReverseDrawPictureFromPalette(text)
+                     : CSourceReader::ReverseDrawPicture(text);
+        if (result.drawn())
+            setSourceImage(result.picture);
+        RefreshGrid();
+    }
+    // Nothing is drawn from text without a usable resolution line; say why rather than
+    // leaving the user to guess.
+    if (!result.message.isEmpty())
+        ShowStatusMessage(result.message);
+}
+
+void TForm1::btnPreviewClick()
+{
+    if (rbPalette256color->isChecked())
+        ColorPreview(ColorReduction::Palette256);
+    else if (rbGrayscale->isChecked())
+        ColorPreview(ColorReduction::Grayscale);
+}
+
+void TForm1::rbTrueColorClick()
+{
+    RefreshGrid();
+}
+
+void TForm1::rbPalette256colorClick()
+{
+    RefreshGrid();
+    btnPreviewClick();
 }

@@ -80,6 +80,20 @@ public:
     PictureFile::JpegSettings jpegSettings;
     int saveFilterIndex = 1;
 
+    // C source and colour modes.
+    void ReduceBitmapColors(QImage &bitmap, int mode);
+    // Shows the picture reduced with mode on the scaled view while the picture keeps its colours.
+    void ColorPreview(int mode);
+    // The C source of bitmap (converted to 24 bits in place) into the C source window's editor,
+    // in palette form or true colour; shows the window.
+    void ConvertBMPtoC(QImage &bitmap, bool addpalette);
+    // The true-colour C source of the picture, which stays converted to 24 bits.
+    void ConvertSourceToC();
+    void GenerateCsource();
+    // Reads C source text into the picture (the palette or the true-colour reader).
+    void ReverseDrawFromText(const QString &text);
+    int SprawdzBajtyLiczbeBajtowPalety(const QString &text) const;
+
     // Stops Movie Maker playback when it runs and lets pending events run.
     void StopPlayback();
 
@@ -218,6 +232,10 @@ public slots:
     void cbxCrossClick();
     void AdvGlowButton18Click();
     void AdvGlowButton21Click();
+    void btnGenCsourceClick();
+    void btnPreviewClick();
+    void rbTrueColorClick();
+    void rbPalette256colorClick();
     void AdvGlowButton7Click();
     void btnUNDOClick();
     void btnREDOClick();
@@ -237,6 +255,8 @@ protected:
 private:
     // Reads name into the picture; false (after telling the user) when it was refused.
     bool LoadPictureFile(const QString &name);
+    // Puts the picture of one undo or redo step into the source image and the view.
+    void showHistoryStep(bool (HistoryRing::*step)(QImage *));
     bool writePicture(const QString &name, PictureFile::Format format, const QImage &picture);
     QString askSaveName(const QString &title, int *filterIndex);
     void buildLayout();

@@ -1,16 +1,207 @@
 #include "csource/TfrmCsource.h"
 
+#include "app/AppWindows.h"
+#include "app/DialogProvider.h"
+#include "app/TForm1.h"
 #include "app/TZelFormSR.h"
+#include "app/ZelTools.h"
+#include "csource/CSourceEditor.h"
+#include "csource/CSourceGenerator.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
 
 TfrmCsource::TfrmCsource(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCsource"));
     setWindowTitle(QStringLiteral("C Source"));
     resize(648, 415);
+    setMinimumSize(660, 450);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("#frmCsource { background: #E9E9E9; }"));
     ZelFormSR1 = new TZelFormSR(this);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    btnTrueColor = button(this, "btnTrueColor", QStringLiteral("True color"));
+    btn256palette = button(this, "btn256palette", QStringLiteral("256 palette"));
+    btnGrayscale = button(this, "btnGrayscale", QStringLiteral("Grayscale"));
+    // The caption's doubled ampersand shows as one "&".
+    AdvGlowButton7 = button(this, "AdvGlowButton7", QStringLiteral("Mono B&&W"));
+    AdvGlowButton7->setStyleSheet(QStringLiteral("color: white; background: #505050;"));
+    btnReverseDrawPicture =
+        button(this, "btnReverseDrawPicture", QStringLiteral("Reverse draw picture"));
+    AdvGlowButton2 = button(this, "AdvGlowButton2", QStringLiteral("Save as"));
+    for (QPushButton *b : {btnTrueColor, btn256palette, btnGrayscale, AdvGlowButton7,
+                           btnReverseDrawPicture, AdvGlowButton2})
+        top->addWidget(b);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    auto *second = new QHBoxLayout;
+    AdvGlowButton4 = button(this, "AdvGlowButton4", QStringLiteral("clear"));
+    btnCopyAll = button(this, "btnCopyAll", QStringLiteral("Copy all"));
+    AdvGlowButton1 = button(this, "AdvGlowButton1", QStringLiteral("Copy only data"));
+    for (QPushButton *b : {AdvGlowButton4, btnCopyAll, AdvGlowButton1}) {
+        b->setMaximumHeight(22);
+        second->addWidget(b);
+    }
+    second->addStretch(1);
+    layout->addLayout(second);
+
+    Memo1 = new CSourceEditor(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    layout->addWidget(Memo1, 1);
+
+    connect(btnTrueColor, &QPushButton::clicked, this, &TfrmCsource::btnTrueColorClick);
+    connect(btn256palette, &QPushButton::clicked, this, &TfrmCsource::btn256paletteClick);
+    connect(btnGrayscale, &QPushButton::clicked, this, &TfrmCsource::btnGrayscaleClick);
+    connect(AdvGlowButton7, &QPushButton::clicked, this, &TfrmCsource::AdvGlowButton7Click);
+    connect(btnReverseDrawPicture, &QPushButton::clicked, this,
+            &TfrmCsource::btnReverseDrawPictureClick);
+    connect(AdvGlowButton2, &QPushButton::clicked, this, &TfrmCsource::AdvGlowButton2Click);
+    connect(btnCopyAll, &QPushButton::clicked, this, &TfrmCsource::btnCopyAllClick);
+    connect(AdvGlowButton1, &QPushButton::clicked, this, &TfrmCsource::AdvGlowButton1Click);
+    connect(AdvGlowButton4, &QPushButton::clicked, this, &TfrmCsource::AdvGlowButton4Click);
+    connect(Memo1, &CSourceEditor::mouseEntered, this, [this] {
+        activateWindow();
+        Memo1->setFocus();
+    });
+
+    // The window sees Escape before its controls, the editor included.
+    Memo1->installEventFilter(this);
 }
 
 TfrmCsource::~TfrmCsource()
 {
     ZelFormSR1->FormDestroy();
+}
+
+QString TfrmCsource::textWithCrLf() const
+{
+    return CSourceGenerator::withCrLf(Memo1->toPlainText());
+}
+
+void TfrmCsource::btnTrueColorClick()
+{
+    TForm1 *form = Windows::form1();
+    if (!form)
+        return;
+    BusyCursor busy;
+    form->ConvertSourceToC();
+    form->RefreshGrid();
+}
+
+void TfrmCsource::generateReduced(int mode)
+{
+    TForm1 *form = Windows::form1();
+    if (!form)
+        return;
+    BusyCursor busy;
+    QImage working = form->sourceImage();
+    form->ReduceBitmapColors(working, mode);
+    form->ColorPreview(mode);
+    form->ConvertBMPtoC(working, true);
+}
+
+void TfrmCsource::btn256paletteClick()
+{
+    generateReduced(1);
+}
+
+void TfrmCsource::btnGrayscaleClick()
+{
+    generateReduced(2);
+}
+
+void TfrmCsource::AdvGlowButton7Click()
+{
+    ZelTools::ShowInfoBox(QStringLiteral("Not available now"), ZelTools::TitleInfo, this);
+}
+
+void TfrmCsource::btnReverseDrawPictureClick()
+{
+    if (TForm1 *form = Windows::form1())
+        form->ReverseDrawFromText(Memo1->toPlainText());
+}
+
+void TfrmCsource::AdvGlowButton2Click()
+{
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Save C source");
+    request.folder = ZelFormSR1->ReadRegINI(QStringLiteral("save_c_dir"), QDir::homePath());
+    request.fileName = QStringLiteral("c_source.h");
+    request.filters = {QStringLiteral("(C header files *.h) (*.h)")};
+    const FileDialogAnswer answer = DialogProvider::current().saveFile(this, request);
+    if (!answer.accepted())
+        return;
+    QString name = answer.path;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".h");
+    ZelFormSR1->SaveRegINI(QStringLiteral("save_c_dir"),
+                           QDir::toNativeSeparators(QFileInfo(name).absolutePath()) +
+                               QDir::separator());
+
+    QSaveFile file(name);
+    const QByteArray bytes = CSourceGenerator::savedText(Memo1->toPlainText());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ZelTools::ShowErrorBox(QStringLiteral("Cannot write \"%1\": %2.")
+                                   .arg(QDir::toNativeSeparators(name), file.errorString()),
+                               ZelTools::TitleError, this);
+    }
+}
+
+void TfrmCsource::btnCopyAllClick()
+{
+    QGuiApplication::clipboard()->setText(textWithCrLf());
+}
+
+void TfrmCsource::AdvGlowButton1Click()
+{
+    const QString data = CSourceGenerator::onlyDataText(Memo1->toPlainText());
+    // Without an array in the text there is nothing worth copying; the clipboard keeps its text.
+    if (data.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    QGuiApplication::clipboard()->setText(data);
+}
+
+void TfrmCsource::AdvGlowButton4Click()
+{
+    Memo1->clear();
+}
+
+bool TfrmCsource::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }

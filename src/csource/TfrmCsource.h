@@ -2,9 +2,12 @@
 
 #include <QDialog>
 
+class CSourceEditor;
+class QPushButton;
 class TZelFormSR;
 
-// The "C Source" window: the picture as a PROGMEM C array, to copy, save or read back.
+// The "C Source" window: the picture as a PROGMEM C array, regenerated in a colour mode, copied,
+// saved as a header, edited, and read back into the picture.
 class TfrmCsource : public QDialog
 {
     Q_OBJECT
@@ -13,4 +16,34 @@ public:
     ~TfrmCsource() override;
 
     TZelFormSR *ZelFormSR1 = nullptr;
+    QPushButton *btnTrueColor = nullptr;
+    QPushButton *btn256palette = nullptr;
+    QPushButton *btnGrayscale = nullptr;
+    QPushButton *AdvGlowButton7 = nullptr;
+    QPushButton *btnReverseDrawPicture = nullptr;
+    QPushButton *AdvGlowButton2 = nullptr;
+    QPushButton *btnCopyAll = nullptr;
+    QPushButton *AdvGlowButton1 = nullptr;
+    QPushButton *AdvGlowButton4 = nullptr;
+    CSourceEditor *Memo1 = nullptr;
+
+    // The editor's whole text as copied and saved: every line followed by CR LF.
+    QString textWithCrLf() const;
+
+public slots:
+    void btnTrueColorClick();
+    void btn256paletteClick();
+    void btnGrayscaleClick();
+    void AdvGlowButton7Click();
+    void btnReverseDrawPictureClick();
+    void AdvGlowButton2Click();
+    void btnCopyAllClick();
+    void AdvGlowButton1Click();
+    void AdvGlowButton4Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void generateReduced(int mode);
 };

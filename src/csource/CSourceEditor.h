@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class CSourceHighlighter;
+
+// The C source window's editor: a plain text editor without wrapping, with a right margin line,
+// C highlighting and a short context menu; a TAB in an added line is stored as four spaces.
+class CSourceEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit CSourceEditor(QWidget *parent = nullptr);
+
+    static constexpr int MarginColumn = 80;
+
+    // Appends one line (TABs become four spaces).
+    void addLine(const QString &line);
+    // Appends many lines at once; faster than addLine for a whole generated text.
+    void addLines(const QStringList &lines);
+    QStringList lines() const;
+    CSourceHighlighter *highlighter() const { return m_highlighter; }
+
+signals:
+    void mouseEntered();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+
+private:
+    CSourceHighlighter *m_highlighter = nullptr;
+};
