@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void printOverview(QTextStream &out)
@@ -22,6 +25,22 @@ void printOverview(QTextStream &out)
     }
 }
 
+// The offscreen platform asks for a runtime folder; without one Qt warns on standard error,
+// which would break the rule of one sentence there. A private folder of our own serves.
+void ensureRuntimeFolder()
+{
+#ifdef Q_OS_UNIX
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray dir = "/tmp/pixlorn-runtime-" + QByteArray::number(uint(getuid()));
+    ::mkdir(dir.constData(), 0700);
+    struct stat st {};
+    if (::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+        (st.st_mode & 0777) == 0700)
+        qputenv("XDG_RUNTIME_DIR", dir);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -34,6 +53,7 @@ int main(int argc, char *argv[])
                         VirtualDisplayCommand::wantsWindow(rawArgs.mid(1));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !window)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ensureRuntimeFolder();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pixlorn-cli"));
     QCoreApplication::setApplicationVersion(AppVersion::fullVersion());
