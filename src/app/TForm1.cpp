@@ -14,6 +14,8 @@
 #include "csource/CSourceReader.h"
 #include "csource/ColorReduction.h"
 #include "csource/TfrmCsource.h"
+#include "display/DisplayFrame.h"
+#include "display/TZelComPort.h"
 #include "display/TfrmSettings.h"
 #include "movie/TfrmMovieMaker.h"
 #include "picture/ImageControl.h"
@@ -113,6 +115,18 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     ZelFormSR1 = new TZelFormSR(this);
 
+    // The display link: bytes pass through unchanged, the port and rate come from Settings.
+    ZelComPort1 = new TZelComPort(this);
+    ZelComPort1->setObjectName(QStringLiteral("ZelComPort1"));
+    ZelComPort1->SetLineEnd(QStringLiteral("#CR"));
+    ZelComPort1->SetBaudRate(QStringLiteral("500000"));
+    ZelComPort1->SetDataBits(QStringLiteral("8"));
+    ZelComPort1->SetAutoCR(false);
+    ZelComPort1->SetDoubleCRstring(QStringLiteral("#5A5A#"));
+    ZelComPort1->SetCheckCmd(QStringLiteral("AT"));
+    connect(ZelComPort1, &TZelComPort::OnConnected, this, &TForm1::ZelComPort1Connected);
+    connect(ZelComPort1, &TZelComPort::OnDisconnected, this, &TForm1::ZelComPort1Disconnected);
+
     buildLayout();
 
     Timer1 = new QTimer(this);
@@ -125,6 +139,16 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     Timer2->setInterval(2500);
     Timer2->setSingleShot(true);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    Timer3->setSingleShot(true);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    Timer6 = new QTimer(this);
+    Timer6->setObjectName(QStringLiteral("Timer6"));
+    Timer6->setInterval(100);
+    Timer6->setSingleShot(true);
+    connect(Timer6, &QTimer::timeout, this, &TForm1::Timer6Timer);
     TimerUndoRedo = new QTimer(this);
     TimerUndoRedo->setObjectName(QStringLiteral("TimerUndoRedo"));
     TimerUndoRedo->setInterval(500);
@@ -641,6 +665,8 @@ void TForm1::FormClose()
 void TForm1::closeEvent(QCloseEvent *event)
 {
     FormClose();
+    // The link's worker is stopped before the windows go.
+    ZelComPort1->OwnerClose();
     event->accept();
     // Closing the main window ends the program, whatever other windows are open.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -735,7 +761,9 @@ void TForm1::RefreshGrid()
             QStringLiteral("   [ ") + QFileInfo(CurrentFileName).fileName() + QStringLiteral(" ]");
     setWindowTitle(caption);
 
-    // Sending the picture to the display joins here once the display link exists.
+    TfrmMovieMaker *movie = Windows::movieMaker();
+    if (displayFromRam() && !(movie && movie->isPlaying()))
+        SendPictureToDisplay();
 }
 
 void TForm1::LoadImageToScrollBox(ImageControl *img, int scale)
@@ -869,8 +897,13 @@ void TForm1::AdvGlowButton18Click()
 
 void TForm1::AdvGlowButton21Click()
 {
-    if (TfrmSettings *settings = Windows::settings())
-        DialogProvider::current().execDialog(settings);
+    TfrmSettings *settings = Windows::settings();
+    if (!settings)
+        return;
+    DialogProvider::current().execDialog(settings);
+    // Without "Display from RAM " the link has no use: take it down.
+    if (!settings->displayFromRamChecked())
+        ZelComPort1->SetConnected(false);
 }
 
 void TForm1::AdvGlowButton7Click()
@@ -1413,4 +1446,91 @@ void TForm1::rbPalette256colorClick()
 {
     RefreshGrid();
     btnPreviewClick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The LED display
+
+bool TForm1::displayFromRam() const
+{
+    TfrmSettings *settings = Windows::settings();
+    return settings && settings->displayFromRamChecked();
+}
+
+void TForm1::PrepareUartDataFromBmp(const QImage &mybmp, int ax, int ay)
+{
+    DisplayFrame::ColorMode mode = DisplayFrame::ColorMode::True;
+    if (rbPalette256color->isChecked())
+        mode = DisplayFrame::ColorMode::Palette256;
+    else if (rbGrayscale->isChecked())
+        mode = DisplayFrame::ColorMode::Gray;
+    else if (rbMono->isChecked())
+        mode = DisplayFrame::ColorMode::Mono;
+    UartData = DisplayFrame::build(mybmp, mode, ax, ay);
+}
+
+void TForm1::PrepareUartData(int ax, int ay)
+{
+    PrepareUartDataFromBmp(sourceImage(), ax, ay);
+}
+
+void TForm1::SendUartData1()
+{
+    if (DisplayFrame::refusingGuard(ZelComPort1->Connected(), sourceImage().size(),
+                                    UartData.size()) == DisplayFrame::Guard::None)
+        ZelComPort1->SendString(UartData);
+}
+
+void TForm1::SendPictureToDisplay()
+{
+    // Nothing is built while the link is down or the picture is too large for a display.
+    if (!ZelComPort1->Connected() || !DisplayFrame::sourceFits(sourceImage().size()))
+        return;
+    PrepareUartData(DisplayPosX, DisplayPosY);
+    if (UartData.size() <= DisplayFrame::MaxFrameBytes)
+        ZelComPort1->SendString(UartData);
+}
+
+void TForm1::ComPortConnect()
+{
+    TfrmSettings *settings = Windows::settings();
+    if (!settings)
+        return;
+    ZelComPort1->SetLineEnd(QString());
+    ZelComPort1->SetComPort(settings->portText());
+    ZelComPort1->SetBaudRate(settings->baudText());
+    ZelComPort1->SetActive(true);
+    ZelComPort1->SetConnected(true);
+}
+
+void TForm1::WMSettingsWindowReady()
+{
+    if (displayFromRam() && !ZelComPort1->Connected()) {
+        ComPortConnect();
+        SendPictureToDisplay();
+    }
+}
+
+void TForm1::ZelComPort1Connected()
+{
+    imgComConnected->setVisible(true);
+    imgComDisconnected->setVisible(false);
+    // The controller needs a moment after the port opens before it takes a picture.
+    Timer3->start();
+}
+
+void TForm1::Timer3Timer()
+{
+    Timer6->start();
+}
+
+void TForm1::Timer6Timer()
+{
+    SendPictureToDisplay();
+}
+
+void TForm1::ZelComPort1Disconnected()
+{
+    imgComConnected->setVisible(false);
+    imgComDisconnected->setVisible(true);
 }

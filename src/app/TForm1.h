@@ -26,6 +26,7 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class TZelComPort;
 class TZelFormSR;
 class UpdateCheck;
 
@@ -93,6 +94,19 @@ public:
     // Reads C source text into the picture (the palette or the true-colour reader).
     void ReverseDrawFromText(const QString &text);
     int SprawdzBajtyLiczbeBajtowPalety(const QString &text) const;
+
+    // Picture frames for the LED display.
+    QByteArray UartData;
+    int DisplayPosX = 0;
+    int DisplayPosY = 0;
+    void PrepareUartDataFromBmp(const QImage &mybmp, int ax, int ay);
+    void PrepareUartData(int ax, int ay);
+    void SendUartData1();
+    void SendPictureToDisplay();
+    // Brings the link up with the Settings window's port and baud rate.
+    void ComPortConnect();
+    bool displayFromRam() const;
+    TZelComPort *ZelComPort1 = nullptr;
 
     // Stops Movie Maker playback when it runs and lets pending events run.
     void StopPlayback();
@@ -221,11 +235,18 @@ public:
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     QTimer *TimerUndoRedo = nullptr;
+    QTimer *Timer3 = nullptr;
+    QTimer *Timer6 = nullptr;
     UpdateCheck *updateCheck = nullptr;
 
 public slots:
     void WMSourceWindowReady();
     void WMUpdateResult();
+    void WMSettingsWindowReady();
+    void ZelComPort1Connected();
+    void ZelComPort1Disconnected();
+    void Timer3Timer();
+    void Timer6Timer();
     void WMRestoreToolCursor(int wParam);
     void TrackBar1Change();
     void cbxGridClick();

@@ -7,6 +7,7 @@
 #include "app/ZelTools.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +15,18 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+// The port a fresh installation proposes.
+QString defaultPort()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM1");
+#else
+    return QStringLiteral("/dev/ttyUSB0");
+#endif
+}
+} // namespace
 
 TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
 {
@@ -26,6 +39,30 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     ZelFormSR1->RestoreOnlyPosition = true;
 
     auto *layout = new QVBoxLayout(this);
+    grUart = new QGroupBox(QStringLiteral(" UART "), this);
+    grUart->setObjectName(QStringLiteral("grUart"));
+    auto *uart = new QVBoxLayout(grUart);
+    cbxDisplayFromRAM = new QCheckBox(QStringLiteral("Display from RAM "), grUart);
+    cbxDisplayFromRAM->setObjectName(QStringLiteral("cbxDisplayFromRAM"));
+    auto *comGroup = new QGroupBox(QStringLiteral(" COM Port"), grUart);
+    auto *com = new QGridLayout(comGroup);
+    cbUploadPort = new QComboBox(comGroup);
+    cbUploadPort->setObjectName(QStringLiteral("cbUploadPort"));
+    cbUploadPort->setEditable(true);
+    cbUploadPort->setMinimumWidth(160);
+    cbBaud = new QComboBox(comGroup);
+    cbBaud->setObjectName(QStringLiteral("cbBaud"));
+    cbBaud->setEditable(true);
+    cbBaud->addItems({QStringLiteral("115200"), QStringLiteral("250000"), QStringLiteral("500000"),
+                      QStringLiteral("1000000")});
+    com->addWidget(new QLabel(QStringLiteral("Port:"), comGroup), 0, 0);
+    com->addWidget(cbUploadPort, 0, 1);
+    com->addWidget(new QLabel(QStringLiteral("Baud:"), comGroup), 1, 0);
+    com->addWidget(cbBaud, 1, 1);
+    uart->addWidget(cbxDisplayFromRAM);
+    uart->addWidget(comGroup);
+    layout->addWidget(grUart, 0, Qt::AlignLeft | Qt::AlignTop);
+
     grMovieMaker = new QGroupBox(QStringLiteral(" Movie Maker settings  "), this);
     grMovieMaker->setObjectName(QStringLiteral("grMovieMaker"));
     auto *mm = new QVBoxLayout(grMovieMaker);
@@ -61,12 +98,20 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     g->addWidget(btnAddPicture, 3, 0, 1, 2);
     layout->addWidget(grOther, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch(1);
+    AdvGlowButton4 = new QPushButton(QStringLiteral("Save"), this);
+    AdvGlowButton4->setObjectName(QStringLiteral("AdvGlowButton4"));
+    AdvGlowButton4->setDefault(true);
+    layout->addWidget(AdvGlowButton4, 0, Qt::AlignRight);
+    connect(AdvGlowButton4, &QPushButton::clicked, this, &TfrmSettings::AdvGlowButton4Click);
 
     connect(cbxCrossDoubleWidth, &QCheckBox::clicked, this,
             &TfrmSettings::cbxCrossDoubleWidthClick);
     connect(cbxCrossDashLine, &QCheckBox::clicked, this, &TfrmSettings::cbxCrossDashLineClick);
     connect(btnAddPicture, &QPushButton::clicked, this, &TfrmSettings::btnAddPictureClick);
 
+    cbUploadPort->setEditText(ZelFormSR1->ReadRegINI(QStringLiteral("com_port"), defaultPort()));
+    cbBaud->setEditText(ZelFormSR1->ReadRegINI(QStringLiteral("baud"), "115200"));
+    cbxDisplayFromRAM->setChecked(ZelFormSR1->ReadRegINI(QStringLiteral("play_from_ram"), false));
     ZelTools::SetCheckedSilently(
         cbxPlayOnSrcImg, ZelFormSR1->ReadRegINI(QStringLiteral("mm_play_on_src_img"), true));
     ZelTools::SetCheckedSilently(
@@ -77,6 +122,31 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
                                  ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDashLine"), true));
     setCrossColor(
         ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("cross_color"), int(DefaultCrossColor))));
+
+    if (TForm1 *form = Windows::form1())
+        QMetaObject::invokeMethod(form, &TForm1::WMSettingsWindowReady, Qt::QueuedConnection);
+}
+
+bool TfrmSettings::displayFromRamChecked() const
+{
+    return cbxDisplayFromRAM->isChecked();
+}
+
+QString TfrmSettings::portText() const
+{
+    return cbUploadPort->currentText();
+}
+
+QString TfrmSettings::baudText() const
+{
+    return cbBaud->currentText();
+}
+
+void TfrmSettings::AdvGlowButton4Click()
+{
+    if (TForm1 *form = Windows::form1())
+        form->ComPortConnect();
+    accept();
 }
 
 TfrmSettings::~TfrmSettings()
@@ -164,6 +234,9 @@ void TfrmSettings::done(int result)
 
 void TfrmSettings::saveKeys()
 {
+    ZelFormSR1->SaveRegINI(QStringLiteral("com_port"), cbUploadPort->currentText());
+    ZelFormSR1->SaveRegINI(QStringLiteral("baud"), cbBaud->currentText());
+    ZelFormSR1->SaveRegINI(QStringLiteral("play_from_ram"), cbxDisplayFromRAM->isChecked());
     ZelFormSR1->SaveRegINI(QStringLiteral("mm_play_on_src_img"), cbxPlayOnSrcImg->isChecked());
     ZelFormSR1->SaveRegINI(QStringLiteral("mm_play_on_scaled_img"),
                            cbxPlayOnScaledImg->isChecked());

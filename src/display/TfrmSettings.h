@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QPushButton;
@@ -21,8 +22,16 @@ public:
 
     bool crossDoubleWidthChecked() const;
     bool playOnScaledImageChecked() const;
+    bool displayFromRamChecked() const;
+    QString portText() const;
+    QString baudText() const;
 
     TZelFormSR *ZelFormSR1 = nullptr;
+    QGroupBox *grUart = nullptr;
+    QCheckBox *cbxDisplayFromRAM = nullptr;
+    QComboBox *cbUploadPort = nullptr;
+    QComboBox *cbBaud = nullptr;
+    QPushButton *AdvGlowButton4 = nullptr;
     QGroupBox *grMovieMaker = nullptr;
     QCheckBox *cbxPlayOnSrcImg = nullptr;
     QCheckBox *cbxPlayOnScaledImg = nullptr;
@@ -35,6 +44,7 @@ public:
     static constexpr ColorRef DefaultCrossColor = 9969632; // 0x981FE0
 
 public slots:
+    void AdvGlowButton4Click();
     void cbxPlayOnSrcImgClick();
     void cbxCrossDoubleWidthClick();
     void cbxCrossDashLineClick();
