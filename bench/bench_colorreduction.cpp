@@ -2,36 +2,20 @@
 #include "csource/ColorReduction.h"
 
 #include <QImage>
-#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+
+#include "BenchPictures.h"
 
 #include <unordered_set>
 
 namespace {
 
-constexpr int Width = 1280;
-constexpr int Height = 1024;
-
-// Smooth gradients with noise: hundreds of thousands of colours, as in a photo.
-QImage photoLike(int width, int height)
-{
-    QRandomGenerator rng(4321);
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        QRgb *px = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = int(rng.bounded(13)) - 6;
-            px[x] = qRgb(qBound(0, x * 255 / (width - 1) + n, 255),
-                         qBound(0, y * 255 / (height - 1) - n, 255),
-                         qBound(0, 128 + (x - y) * 160 / width + int(rng.bounded(7)) - 3, 255));
-        }
-    }
-    return image;
-}
+using BenchPictures::Height;
+using BenchPictures::Width;
 
 const QImage &picture()
 {
-    static const QImage image = photoLike(Width, Height);
+    static const QImage image = BenchPictures::photoLike(Width, Height);
     return image;
 }
 
@@ -86,7 +70,7 @@ BENCHMARK(BM_ReducedIndexed8bit_1280x1024)->Unit(benchmark::kMillisecond);
 // A frame for a 64 x 16 LED display in 8-bit mode: the fixed cost of one reduction.
 void BM_Reduce8bit_64x16(benchmark::State &state)
 {
-    const QImage frame = photoLike(64, 16);
+    const QImage frame = BenchPictures::photoLike(64, 16);
     for (auto _ : state) {
         QImage copy = frame;
         ColorReduction::ReduceBitmapColors(copy, ColorReduction::Palette256);

@@ -3,34 +3,18 @@
 #include "csource/CSourceGenerator.h"
 
 #include <QImage>
-#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+
+#include "BenchPictures.h"
 
 namespace {
 
-constexpr int Width = 1280;
-constexpr int Height = 1024;
-
-// Gradients with noise: nearly every pixel a colour of its own, as in a photo.
-QImage photoLike()
-{
-    QRandomGenerator rng(4321);
-    QImage image(Width, Height, QImage::Format_RGB32);
-    for (int y = 0; y < Height; ++y) {
-        QRgb *px = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < Width; ++x) {
-            const int n = int(rng.bounded(13)) - 6;
-            px[x] = qRgb(qBound(0, x * 255 / (Width - 1) + n, 255),
-                         qBound(0, y * 255 / (Height - 1) - n, 255),
-                         qBound(0, 128 + (x - y) / 16 + n, 255));
-        }
-    }
-    return image;
-}
+using BenchPictures::Height;
+using BenchPictures::Width;
 
 const QImage &photo()
 {
-    static const QImage image = photoLike();
+    static const QImage image = BenchPictures::photoLike();
     return image;
 }
 
