@@ -16,9 +16,10 @@ build: configure
 run: build
 	./$(BUILD)/bin/pixlorn
 
+# The fuzzer runs first, so that the test summary closes the output.
 test: build
-	cd $(BUILD) && ctest --output-on-failure
 	$(MAKE) --no-print-directory fuzz
+	cd $(BUILD) && ctest --output-on-failure
 
 # The fuzz targets need clang and a build of their own; each run is bounded in time and memory.
 fuzz: deps
@@ -37,4 +38,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz
