@@ -4,6 +4,7 @@
 #include "app/AssetStore.h"
 #include "app/CursorFile.h"
 #include "app/DialogProvider.h"
+#include "app/SettingsStore.h"
 #include "app/TZelFormSR.h"
 #include "app/TfrmAbout.h"
 #include "app/UpdateCheck.h"
@@ -15,7 +16,9 @@
 #include "csource/ColorReduction.h"
 #include "csource/TfrmCsource.h"
 #include "display/DisplayFrame.h"
+#include "display/DisplaySetup.h"
 #include "display/TZelComPort.h"
+#include "display/TZelUsbDetector.h"
 #include "display/TfrmSettings.h"
 #include "movie/TfrmMovieMaker.h"
 #include "picture/ImageControl.h"
@@ -149,6 +152,28 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     Timer6->setInterval(100);
     Timer6->setSingleShot(true);
     connect(Timer6, &QTimer::timeout, this, &TForm1::Timer6Timer);
+    auto makeTimer = [this](const char *name, int interval, bool singleShot) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        t->setSingleShot(singleShot);
+        return t;
+    };
+    Timer4 = makeTimer("Timer4", 2000, true);
+    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+    Timer5 = makeTimer("Timer5", 20, false);
+    connect(Timer5, &QTimer::timeout, this, &TForm1::Timer5Timer);
+    tmrTbBright = makeTimer("tmrTbBright", 250, true);
+    connect(tmrTbBright, &QTimer::timeout, this, &TForm1::tmrTbBrightTimer);
+    tmrSetXYpos = makeTimer("tmrSetXYpos", 70, true);
+    connect(tmrSetXYpos, &QTimer::timeout, this, &TForm1::tmrSetXYposTimer);
+    Timer4->start();
+
+    ZelUsbDetector1 = new TZelUsbDetector(this);
+    ZelUsbDetector1->setObjectName(QStringLiteral("ZelUsbDetector1"));
+    connect(ZelUsbDetector1, &TZelUsbDetector::OnComDetect, this,
+            &TForm1::ZelUsbDetector1ComDetect);
+
     TimerUndoRedo = new QTimer(this);
     TimerUndoRedo->setObjectName(QStringLiteral("TimerUndoRedo"));
     TimerUndoRedo->setInterval(500);
@@ -164,6 +189,13 @@ TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
     ZelFormSR1->FormDestroy();
+    // Nothing of this window may run while the link's worker is wound down below: its waits
+    // serve events, and this window is already half gone once its children are deleted.
+    for (QTimer *timer : findChildren<QTimer *>())
+        timer->stop();
+    disconnect(ZelComPort1, nullptr, this, nullptr);
+    disconnect(ZelUsbDetector1, nullptr, this, nullptr);
+    ZelComPort1->OwnerClose();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,6 +241,12 @@ void TForm1::buildLayout()
     connect(AdvGlowButton22, &QToolButton::clicked, this, &TForm1::SaveScaledImage);
     connect(btnGenCsource, &QToolButton::clicked, this, &TForm1::btnGenCsourceClick);
     connect(btnPreview, &QToolButton::clicked, this, &TForm1::btnPreviewClick);
+    connect(tbBright, &QSlider::valueChanged, this, &TForm1::tbBrightChange);
+    connect(cbxDisplayNr, &QComboBox::activated, this, &TForm1::cbxDisplayNrChange);
+    connect(spedXdisplay, &QSpinBox::valueChanged, this, &TForm1::spedXYChange);
+    connect(spedYdisplay, &QSpinBox::valueChanged, this, &TForm1::spedXYChange);
+    connect(AdvGlowButton4, &QToolButton::clicked, this, &TForm1::AdvGlowButton4Click);
+
     connect(rbTrueColor, &QRadioButton::clicked, this, &TForm1::rbTrueColorClick);
     for (QRadioButton *r : {rbPalette256color, rbGrayscale, rbMono})
         connect(r, &QRadioButton::clicked, this, &TForm1::rbPalette256colorClick);
@@ -901,6 +939,7 @@ void TForm1::AdvGlowButton21Click()
     if (!settings)
         return;
     DialogProvider::current().execDialog(settings);
+    watchPortBox();
     // Without "Display from RAM " the link has no use: take it down.
     if (!settings->displayFromRamChecked())
         ZelComPort1->SetConnected(false);
@@ -1038,10 +1077,27 @@ void TForm1::PictureAreaMouseEnter()
     }
 }
 
+QSpinBox *TForm1::positionSpinOf(QObject *watched) const
+{
+    // The spin edits' mouse events reach their inner text field.
+    for (QSpinBox *sped : {spedXdisplay, spedYdisplay}) {
+        if (watched == sped || (watched && watched->parent() == sped))
+            return sped;
+    }
+    return nullptr;
+}
+
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
+        if (watched == edTbBright) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                edTbBrightEnter();
+                return true;
+            }
+        }
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this) {
             if (FormKeyDown(static_cast<QKeyEvent *>(event)))
@@ -1071,6 +1127,20 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Enter:
         if (watched == ScrollBox1->viewport())
             PictureAreaMouseEnter();
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (QSpinBox *sped = positionSpinOf(watched)) {
+            sped->setValue(0);
+            return true;
+        }
+        break;
+    case QEvent::FocusOut:
+        if (positionSpinOf(watched) == spedXdisplay)
+            tmrSetXYposTimer();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (QSpinBox *sped = positionSpinOf(watched))
+            sped->selectAll();
         break;
     case QEvent::MouseButtonPress:
         if (watched == statusPanel1) {
@@ -1509,19 +1579,207 @@ void TForm1::WMSettingsWindowReady()
         ComPortConnect();
         SendPictureToDisplay();
     }
+    LoadDisplaysInfo();
+    watchPortBox();
+}
+
+void TForm1::watchPortBox()
+{
+    // A port typed as a path (the virtual display's link) counts as arriving when it appears.
+    TfrmSettings *settings = Windows::settings();
+    if (!settings)
+        return;
+    const QString port = settings->portText();
+    if (port == m_watchedPort)
+        return;
+    if (!m_watchedPort.isEmpty())
+        ZelUsbDetector1->unwatchPath(m_watchedPort);
+    m_watchedPort = port;
+    if (!port.isEmpty())
+        ZelUsbDetector1->watchPath(port);
+}
+
+void TForm1::ZelUsbDetector1ComDetect(const QString &ComPort, int inout)
+{
+    TfrmSettings *settings = Windows::settings();
+    if (inout == 1 && settings && ComPort == settings->portText())
+        ComPortConnect();
+}
+
+void TForm1::LoadDisplaysInfo()
+{
+    SettingsStore store;
+    displays = DisplaysInfo::load(store);
+    if (TfrmSettings *settings = Windows::settings())
+        settings->showDisplays(DisplayRecords::toSettingsRows(displays));
+    rebuildSelector(DisplayRecords::storedSelectorPosition(store));
+    applySelection();
+}
+
+void TForm1::SaveDisplaysInfo()
+{
+    TfrmSettings *settings = Windows::settings();
+    if (!settings)
+        return;
+    displays = DisplayRecords::fromSettingsRows(settings->displayRows(), displays);
+    rebuildSelector(0);
+    applySelection();
+    SettingsStore store;
+    displays.save(store);
+}
+
+void TForm1::rebuildSelector(int position)
+{
+    const QVector<DisplayRecords::SelectorItem> items = DisplayRecords::selectorItems(displays);
+    const QSignalBlocker block(cbxDisplayNr);
+    cbxDisplayNr->clear();
+    m_selectorRecords.clear();
+    for (const auto &item : items) {
+        cbxDisplayNr->addItem(item.caption);
+        m_selectorRecords.append(item.recordIndex);
+    }
+    cbxDisplayNr->setCurrentIndex(DisplayRecords::selectorPositionFor(position, int(items.size())));
+    // With no display marked connected there is nothing to choose; the list says why.
+    cbxDisplayNr->setPlaceholderText(items.isEmpty() ? QStringLiteral("no display") : QString());
+    cbxDisplayNr->setToolTip(items.isEmpty()
+                                 ? QStringLiteral(" No display is marked Connected in Settings ")
+                                 : QString());
+}
+
+const TDisplayInfo *TForm1::selectedDisplay() const
+{
+    const int position = cbxDisplayNr->currentIndex();
+    if (position < 0 || position >= m_selectorRecords.size())
+        return nullptr;
+    return &displays[m_selectorRecords[position]];
+}
+
+void TForm1::applySelection()
+{
+    const DisplayRecords::Selection sel =
+        DisplayRecords::selectionFor(displays, cbxDisplayNr->currentIndex());
+    if (!sel.valid)
+        return;
+    tbBright->setValue(sel.trackBarPosition);
+    if (!sel.presetFile.isEmpty()) {
+        // The preset is shown with the next redraw (the brightness timer's).
+        const PictureFile::LoadResult preset =
+            PictureFile::load(TempDir + sel.presetFile, PictureFile::LoadOptions());
+        if (preset.ok()) {
+            setSourceImage(preset.picture);
+            // The view follows with the brightness timer's redraw, also when the brightness
+            // itself did not change.
+            tmrTbBright->start();
+        } else
+            ZelTools::ShowErrorBox(preset.message, ZelTools::TitleError, this);
+    } else {
+        NewBlankPicture(sel.blankSize.width(), sel.blankSize.height(), 0);
+        NewBlankPicture(sel.blankSize.width(), sel.blankSize.height(), BackColor);
+        CurrentFileName.clear();
+    }
+}
+
+void TForm1::cbxDisplayNrChange()
+{
+    applySelection();
+    tmrTbBright->start();
+    CurrentFileName.clear();
+}
+
+void TForm1::SendDisplaySetup()
+{
+    const TDisplayInfo *record = selectedDisplay();
+    if (!record)
+        return; // no display chosen: nothing to describe to the controller
+    int brightness = record->max_bri;
+    if (BrightFromTrackBar) {
+        brightness = tbBright->value();
+        BrightFromTrackBar = false;
+    }
+    ZelComPort1->SendString(DisplaySetup::command(*record, brightness));
+}
+
+void TForm1::AdvGlowButton4Click()
+{
+    SendDisplaySetup();
+}
+
+void TForm1::tbBrightChange()
+{
+    edTbBright->setText(DisplayRecords::brightnessText(tbBright->value()));
+    tmrTbBright->start();
+    BrightFromTrackBar = true;
+}
+
+void TForm1::edTbBrightEnter()
+{
+    const DisplayRecords::BrightnessEntry entry =
+        DisplayRecords::parseBrightness(edTbBright->text());
+    tbBright->setValue(entry.trackBarPosition);
+    edTbBright->setText(entry.fieldText);
+    edTbBright->setSelection(0, int(entry.cleaned.size()));
+}
+
+void TForm1::tmrTbBrightTimer()
+{
+    tmrTbBright->setInterval(250);
+    SendDisplaySetup();
+    RefreshGrid();
+}
+
+void TForm1::spedXYChange()
+{
+    tmrSetXYpos->start();
+}
+
+void TForm1::tmrSetXYposTimer()
+{
+    tmrSetXYpos->stop();
+    DisplayPosX = spedXdisplay->value();
+    DisplayPosY = spedYdisplay->value();
+    RefreshGrid();
 }
 
 void TForm1::ZelComPort1Connected()
 {
     imgComConnected->setVisible(true);
     imgComDisconnected->setVisible(false);
-    // The controller needs a moment after the port opens before it takes a picture.
+    // The controller needs a moment after the port opens: setup command after 1 s, picture after.
     Timer3->start();
+    Timer4->setInterval(100);
+    Timer4->start();
 }
 
 void TForm1::Timer3Timer()
 {
+    tmrTbBright->setInterval(50);
+    tmrTbBright->start();
     Timer6->start();
+}
+
+void TForm1::Timer4Timer()
+{
+    ChangePanel1height = ZelComPort1->Connected();
+    Timer5->start();
+}
+
+void TForm1::Timer5Timer()
+{
+    // The " Physical display " group slides into view while the link is up, out when it is down.
+    const int h = Panel1->height();
+    if (ChangePanel1height) {
+        if (h <= 214) {
+            Panel1->setFixedHeight(h + 3);
+        } else {
+            Panel1->setFixedHeight(214);
+            Timer5->stop();
+        }
+    } else {
+        if (h >= 156)
+            Panel1->setFixedHeight(h - 3);
+        else
+            Timer5->stop();
+    }
 }
 
 void TForm1::Timer6Timer()
@@ -1533,4 +1791,6 @@ void TForm1::ZelComPort1Disconnected()
 {
     imgComConnected->setVisible(false);
     imgComDisconnected->setVisible(true);
+    Timer4->setInterval(2000);
+    Timer4->start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/DisplaysInfo.h"
 #include "picture/ColorRef.h"
 #include "picture/HistoryRing.h"
 #include "picture/PictureFile.h"
@@ -27,6 +28,7 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class TZelComPort;
+class TZelUsbDetector;
 class TZelFormSR;
 class UpdateCheck;
 
@@ -107,6 +109,16 @@ public:
     void ComPortConnect();
     bool displayFromRam() const;
     TZelComPort *ZelComPort1 = nullptr;
+    TZelUsbDetector *ZelUsbDetector1 = nullptr;
+
+    // The LED display records and the live controls of the " Physical display " group.
+    DisplaysInfo displays;
+    bool BrightFromTrackBar = false;
+    void LoadDisplaysInfo();
+    void SaveDisplaysInfo();
+    void SendDisplaySetup();
+    // The record the selector's chosen item stands for; nullptr when none is chosen.
+    const TDisplayInfo *selectedDisplay() const;
 
     // Stops Movie Maker playback when it runs and lets pending events run.
     void StopPlayback();
@@ -236,6 +248,10 @@ public:
     QTimer *Timer2 = nullptr;
     QTimer *TimerUndoRedo = nullptr;
     QTimer *Timer3 = nullptr;
+    QTimer *Timer4 = nullptr;
+    QTimer *Timer5 = nullptr;
+    QTimer *tmrTbBright = nullptr;
+    QTimer *tmrSetXYpos = nullptr;
     QTimer *Timer6 = nullptr;
     UpdateCheck *updateCheck = nullptr;
 
@@ -246,6 +262,16 @@ public slots:
     void ZelComPort1Connected();
     void ZelComPort1Disconnected();
     void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
+    void tmrTbBrightTimer();
+    void tmrSetXYposTimer();
+    void tbBrightChange();
+    void edTbBrightEnter();
+    void cbxDisplayNrChange();
+    void spedXYChange();
+    void AdvGlowButton4Click();
+    void ZelUsbDetector1ComDetect(const QString &ComPort, int inout);
     void Timer6Timer();
     void WMRestoreToolCursor(int wParam);
     void TrackBar1Change();
@@ -280,6 +306,10 @@ private:
     void showHistoryStep(bool (HistoryRing::*step)(QImage *));
     bool writePicture(const QString &name, PictureFile::Format format, const QImage &picture);
     QString askSaveName(const QString &title, int *filterIndex);
+    QSpinBox *positionSpinOf(QObject *watched) const;
+    void rebuildSelector(int position);
+    void applySelection();
+    void watchPortBox();
     void buildLayout();
     void buildToolBar();
     void buildPhysicalDisplayGroup();
@@ -300,5 +330,7 @@ private:
     bool m_startupComplete = false;
     bool m_updateShown = false;
     int m_wheelAccumulated = 0;
+    QString m_watchedPort;
+    QList<int> m_selectorRecords;
     QString m_updateStatus = QStringLiteral("wait for update check ...");
 };

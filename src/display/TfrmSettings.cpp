@@ -1,5 +1,8 @@
 #include "display/TfrmSettings.h"
 
+#include "display/DropDownComboBox.h"
+#include "display/TZelUsbDetector.h"
+
 #include "app/AppWindows.h"
 #include "app/DialogProvider.h"
 #include "app/TForm1.h"
@@ -11,7 +14,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,7 +43,11 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     ZelFormSR1 = new TZelFormSR(this);
     ZelFormSR1->RestoreOnlyPosition = true;
 
-    auto *layout = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *columns = new QHBoxLayout;
+    outer->addLayout(columns, 1);
+    auto *layout = new QVBoxLayout;
+    columns->addLayout(layout);
     grUart = new QGroupBox(QStringLiteral(" UART "), this);
     grUart->setObjectName(QStringLiteral("grUart"));
     auto *uart = new QVBoxLayout(grUart);
@@ -46,10 +55,12 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     cbxDisplayFromRAM->setObjectName(QStringLiteral("cbxDisplayFromRAM"));
     auto *comGroup = new QGroupBox(QStringLiteral(" COM Port"), grUart);
     auto *com = new QGridLayout(comGroup);
-    cbUploadPort = new QComboBox(comGroup);
+    cbUploadPort = new DropDownComboBox(comGroup);
     cbUploadPort->setObjectName(QStringLiteral("cbUploadPort"));
     cbUploadPort->setEditable(true);
     cbUploadPort->setMinimumWidth(160);
+    connect(static_cast<DropDownComboBox *>(cbUploadPort), &DropDownComboBox::aboutToDropDown, this,
+            &TfrmSettings::cbUploadPortDropDown);
     cbBaud = new QComboBox(comGroup);
     cbBaud->setObjectName(QStringLiteral("cbBaud"));
     cbBaud->setEditable(true);
@@ -98,10 +109,11 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     g->addWidget(btnAddPicture, 3, 0, 1, 2);
     layout->addWidget(grOther, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch(1);
+    columns->addWidget(buildDisplaysGroup(), 1, Qt::AlignTop);
     AdvGlowButton4 = new QPushButton(QStringLiteral("Save"), this);
     AdvGlowButton4->setObjectName(QStringLiteral("AdvGlowButton4"));
     AdvGlowButton4->setDefault(true);
-    layout->addWidget(AdvGlowButton4, 0, Qt::AlignRight);
+    outer->addWidget(AdvGlowButton4, 0, Qt::AlignRight);
     connect(AdvGlowButton4, &QPushButton::clicked, this, &TfrmSettings::AdvGlowButton4Click);
 
     connect(cbxCrossDoubleWidth, &QCheckBox::clicked, this,
@@ -127,6 +139,55 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
         QMetaObject::invokeMethod(form, &TForm1::WMSettingsWindowReady, Qt::QueuedConnection);
 }
 
+QGroupBox *TfrmSettings::buildDisplaysGroup()
+{
+    grDisplays = new QGroupBox(QStringLiteral(" LED Displays parameters "), this);
+    grDisplays->setObjectName(QStringLiteral("grDisplays"));
+    auto *v = new QVBoxLayout(grDisplays);
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        // The caption is padded to 38 characters, as the group's frame has always shown it.
+        auto *group = new QGroupBox(
+            QStringLiteral(" Display %1").arg(n).leftJustified(38, QLatin1Char(' ')), grDisplays);
+        auto *g = new QGridLayout(group);
+        DisplayFields &f = displayFields[size_t(i)];
+        auto named = [&](QWidget *w, const QString &name) {
+            w->setObjectName(name);
+            return w;
+        };
+        f.connected = new QCheckBox(QStringLiteral("Connected     "), group);
+        named(f.connected, QStringLiteral("cbxDisp%1connected").arg(n));
+        f.org = new QLineEdit(group);
+        named(f.org, QStringLiteral("edDisp%1origin_x").arg(n));
+        f.width = new QLineEdit(group);
+        named(f.width, QStringLiteral("edDisp%1width").arg(n));
+        f.height = new QLineEdit(group);
+        named(f.height, QStringLiteral("edDisp%1height").arg(n));
+        f.mbri = new QLineEdit(group);
+        named(f.mbri, QStringLiteral("edDisp%1mbri").arg(n));
+        f.wire = new QComboBox(group);
+        named(f.wire, QStringLiteral("cbDisp%1WireType").arg(n));
+        f.wire->addItems({QStringLiteral("wt_L2R"), QStringLiteral("wt_L2R_zigzag"),
+                          QStringLiteral("wt_T2B"), QStringLiteral("wt_T2B_zigzag")});
+        f.stacked = new QCheckBox(QStringLiteral("Stacked"), group);
+        named(f.stacked, QStringLiteral("cbxDisp%1stacked").arg(n));
+        g->addWidget(f.connected, 0, 0, 2, 1);
+        const QStringList labels = {QStringLiteral("Org X"), QStringLiteral("width"),
+                                    QStringLiteral("height"), QStringLiteral("MBri")};
+        const QList<QLineEdit *> edits = {f.org, f.width, f.height, f.mbri};
+        for (int c = 0; c < 4; ++c) {
+            g->addWidget(new QLabel(labels[c], group), 0, c + 1);
+            edits[c]->setFixedWidth(48);
+            g->addWidget(edits[c], 1, c + 1);
+        }
+        g->addWidget(new QLabel(QStringLiteral("Wire Type"), group), 0, 5);
+        g->addWidget(f.wire, 1, 5);
+        g->addWidget(f.stacked, 1, 6);
+        v->addWidget(group);
+    }
+    return grDisplays;
+}
+
 bool TfrmSettings::displayFromRamChecked() const
 {
     return cbxDisplayFromRAM->isChecked();
@@ -144,9 +205,63 @@ QString TfrmSettings::baudText() const
 
 void TfrmSettings::AdvGlowButton4Click()
 {
-    if (TForm1 *form = Windows::form1())
+    if (TForm1 *form = Windows::form1()) {
+        form->SaveDisplaysInfo();
         form->ComPortConnect();
+    }
     accept();
+}
+
+void TfrmSettings::showDisplays(const DisplayRecords::SettingsRows &rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DisplayRecords::SettingsFields &r = rows[i];
+        DisplayFields &f = displayFields[i];
+        f.connected->setChecked(r.connected);
+        f.org->setText(r.org);
+        f.width->setText(r.width);
+        f.height->setText(r.height);
+        f.mbri->setText(r.maxBri);
+        f.wire->setCurrentIndex(r.wirePosition);
+        f.stacked->setChecked(r.stacked);
+    }
+}
+
+DisplayRecords::SettingsRows TfrmSettings::displayRows() const
+{
+    DisplayRecords::SettingsRows rows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DisplayFields &f = displayFields[i];
+        rows[i].connected = f.connected->isChecked();
+        rows[i].org = f.org->text();
+        rows[i].width = f.width->text();
+        rows[i].height = f.height->text();
+        rows[i].maxBri = f.mbri->text();
+        rows[i].wirePosition = f.wire->currentIndex();
+        rows[i].stacked = f.stacked->isChecked();
+    }
+    return rows;
+}
+
+void TfrmSettings::cbUploadPortDropDown()
+{
+    TForm1 *form = Windows::form1();
+    if (!form)
+        return;
+    // The typed text (a path such as the virtual display's link) survives the refill.
+    const QString typed = cbUploadPort->currentText();
+    const int remembered = cbUploadPort->currentIndex();
+    QStringList ports;
+    form->ZelUsbDetector1->GetAvailableComPorts(ports, false);
+    const QSignalBlocker block(cbUploadPort);
+    cbUploadPort->clear();
+    cbUploadPort->addItems(ports);
+    if (!ports.isEmpty())
+        cbUploadPort->setCurrentIndex(0);
+    if (remembered >= 0 && remembered < ports.size())
+        cbUploadPort->setCurrentIndex(remembered);
+    else
+        cbUploadPort->setEditText(typed);
 }
 
 TfrmSettings::~TfrmSettings()

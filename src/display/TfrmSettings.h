@@ -1,12 +1,16 @@
 #pragma once
 
+#include "display/DisplaysInfo.h"
 #include "picture/ColorRef.h"
 
 #include <QDialog>
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLineEdit;
 class QGroupBox;
 class QPushButton;
 class TZelFormSR;
@@ -25,6 +29,9 @@ public:
     bool displayFromRamChecked() const;
     QString portText() const;
     QString baudText() const;
+    // The " LED Displays parameters " fields, as shown and as the user left them.
+    void showDisplays(const DisplayRecords::SettingsRows &rows);
+    DisplayRecords::SettingsRows displayRows() const;
 
     TZelFormSR *ZelFormSR1 = nullptr;
     QGroupBox *grUart = nullptr;
@@ -41,10 +48,25 @@ public:
     QFrame *pnlCrossColor = nullptr;
     QPushButton *btnAddPicture = nullptr;
 
+    // One display's fields in the " LED Displays parameters " group.
+    struct DisplayFields {
+        QCheckBox *connected = nullptr;
+        QLineEdit *org = nullptr;
+        QLineEdit *width = nullptr;
+        QLineEdit *height = nullptr;
+        QLineEdit *mbri = nullptr;
+        QComboBox *wire = nullptr;
+        QCheckBox *stacked = nullptr;
+    };
+    QGroupBox *grDisplays = nullptr;
+    std::array<DisplayFields, 3> displayFields;
+
     static constexpr ColorRef DefaultCrossColor = 9969632; // 0x981FE0
 
 public slots:
     void AdvGlowButton4Click();
+    // Refills the port list just before it drops down.
+    void cbUploadPortDropDown();
     void cbxPlayOnSrcImgClick();
     void cbxCrossDoubleWidthClick();
     void cbxCrossDashLineClick();
@@ -57,6 +79,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildDisplaysGroup();
     void setCrossColor(ColorRef colour);
     void saveKeys();
 };

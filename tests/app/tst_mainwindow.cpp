@@ -115,10 +115,12 @@ private slots:
         QVERIFY(f->CrossDashLine);
         QVERIFY(!f->CrossDoubleWidth);
         QCOMPARE(f->windowTitle(), QStringLiteral("Pixlorn  ") + AppVersion::versionText());
-        // The 8 x 8 start picture, shown at x4.
-        QCOMPARE(f->sourceImage().size(), QSize(8, 8));
-        QCOMPARE(f->Image2->size(), QSize(32, 32));
-        QCOMPARE(f->statusPanelText(0), QStringLiteral("Size: 8x8px"));
+        // Display 1 (16 x 16) is connected by default: its preset picture replaces the start
+        // picture and is shown at x4.
+        QCOMPARE(f->cbxDisplayNr->currentText(), QStringLiteral("RES 16x16"));
+        QCOMPARE(f->sourceImage().size(), QSize(16, 16));
+        QTRY_COMPARE(f->Image2->size(), QSize(64, 64));
+        QCOMPARE(f->statusPanelText(0), QStringLiteral("Size: 16x16px"));
         // The user data folder exists under the documents folder.
         QVERIFY(f->UserDataDir.startsWith(env.documentsFolder()));
         QVERIFY(QFileInfo(f->UserDataDir).isDir());
@@ -160,7 +162,7 @@ private slots:
         QVERIFY(windows->frmImgSource->isVisible());
         QCOMPARE(windows->frmImgSource->pos(), QPoint(500, 60));
         // The view is rendered at the restored magnification with its grid.
-        QCOMPARE(f->Image2->size(), QSize(8 * 12, 8 * 12));
+        QTRY_COMPARE(f->Image2->size(), f->sourceImage().size() * 12);
         QCOMPARE(f->Image2->image().pixel(12, 5), GridRgb);
     }
 
@@ -271,7 +273,7 @@ private slots:
         QCOMPARE(f->TrackBar1->value(), before + 1);
         QTest::keyClick(f, Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(f->TrackBar1->value(), before);
-        QCOMPARE(f->Image2->size(), QSize(8 * before, 8 * before));
+        QCOMPARE(f->Image2->size(), f->sourceImage().size() * before);
         // The track bar stops at its ends.
         f->TrackBar1->setValue(30);
         QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
@@ -337,7 +339,7 @@ private slots:
         start();
         QVERIFY(!windows->frmImgSource->isVisible());
         // The picture is still rendered in the main window.
-        QCOMPARE(form()->Image2->size(), QSize(32, 32));
+        QTRY_COMPARE(form()->Image2->size(), form()->sourceImage().size() * 4);
     }
 
     void clipboardBitmapIsEmptiedAtStart()

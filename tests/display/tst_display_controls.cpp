@@ -1,0 +1,189 @@
+// Protects the " Physical display " controls and the Settings window's display records as the
+// user drives them against a virtual LED display: the setup command after connecting, one
+// command for a burst of brightness changes, typed brightness, X/Y moves, the selector, the
+// sliding panel, and reconnection when the display's port comes back.
+#include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
+#include "app/AppWindows.h"
+#include "app/SettingsStore.h"
+#include "app/TForm1.h"
+#include "display/TZelComPort.h"
+#include "display/TfrmSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+class TestDisplayControls : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment env;
+    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<QProcess> display;
+    QString link;
+    QStringList lines; // what the virtual display printed, one message a line
+
+    void startDisplay()
+    {
+        display = std::make_unique<QProcess>();
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        display->setProcessEnvironment(pe);
+        connect(display.get(), &QProcess::readyReadStandardOutput, this, [this] {
+            while (display->canReadLine())
+                lines << QString::fromUtf8(display->readLine()).trimmed();
+        });
+        display->start(QCoreApplication::applicationDirPath() + QStringLiteral("/pixlorn-cli"),
+                       {QStringLiteral("virtual-display"), QStringLiteral("--link"), link});
+        QVERIFY(display->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 10000);
+    }
+
+    void stopDisplay()
+    {
+        if (!display)
+            return;
+        ::kill(pid_t(display->processId()), SIGTERM);
+        display->waitForFinished(10000);
+        display.reset();
+    }
+
+    QStringList setups() const { return lines.filter(QStringLiteral("setup:")); }
+    QStringList frames() const { return lines.filter(QStringLiteral("frame:")); }
+    TForm1 *form() { return windows->Form1; }
+
+private slots:
+    void initTestCase()
+    {
+        link = env.root() + QStringLiteral("/led");
+        startDisplay();
+        SettingsStore store;
+        store.saveBool(QStringLiteral("play_from_ram"), true);
+        store.saveText(QStringLiteral("com_port"), link);
+        ScriptedDialogs::install();
+        windows = std::make_unique<AppWindows>();
+        form()->show();
+        QTRY_VERIFY(form()->startupComplete());
+    }
+
+    void cleanupTestCase()
+    {
+        windows.reset();
+        stopDisplay();
+    }
+
+    void setupCommandAndPictureFollowTheConnection()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(form()->ZelComPort1->Connected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!setups().isEmpty(), 5000);
+        QCOMPARE(setups().first(),
+                 QStringLiteral("setup: display 0, origin 0, 16 x 16, wiring 3, brightness 30, "
+                                "stacked 0"));
+        QTRY_VERIFY_WITH_TIMEOUT(!frames().isEmpty(), 5000);
+        QVERIFY(frames().last().contains(QStringLiteral("16 x 16 at (0, 0)")));
+        QTRY_COMPARE(form()->Panel1->height(), 214);
+        QVERIFY(form()->imgComConnected->isVisible());
+    }
+
+    void burstOfBrightnessChangesSendsOneCommand()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!setups().isEmpty(), 5000);
+        const int before = int(setups().size());
+        for (int v : {40, 50, 60, 70})
+            form()->tbBright->setValue(v);
+        QCOMPARE(form()->edTbBright->text(), QStringLiteral("70 %"));
+        QTRY_COMPARE_WITH_TIMEOUT(int(setups().size()), before + 1, 5000);
+        QVERIFY(setups().last().contains(QStringLiteral("brightness 70")));
+        // Nothing more is pending after the one command.
+        QVERIFY(!form()->tmrTbBright->isActive());
+    }
+
+    void typedBrightnessIsKeptInRange()
+    {
+        const int before = int(setups().size());
+        form()->edTbBright->setText(QStringLiteral("150"));
+        QTest::keyClick(form()->edTbBright, Qt::Key_Return);
+        QCOMPARE(form()->tbBright->value(), 100);
+        QTRY_COMPARE_WITH_TIMEOUT(int(setups().size()), before + 1, 5000);
+        QVERIFY(setups().last().contains(QStringLiteral("brightness 100")));
+        form()->edTbBright->setText(QStringLiteral("abc"));
+        QTest::keyClick(form()->edTbBright, Qt::Key_Return);
+        QCOMPARE(form()->tbBright->value(), 50);
+    }
+
+    void positionMovesThePictureAndDoubleClickResets()
+    {
+        form()->spedXdisplay->setValue(5);
+        QTRY_VERIFY_WITH_TIMEOUT(frames().last().contains(QStringLiteral("at (5, 0)")), 5000);
+        QCOMPARE(form()->DisplayPosX, 5);
+        QLineEdit *text = form()->spedXdisplay->findChild<QLineEdit *>();
+        QVERIFY(text);
+        QTest::mouseDClick(text, Qt::LeftButton);
+        QCOMPARE(form()->spedXdisplay->value(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(frames().last().contains(QStringLiteral("at (0, 0)")), 5000);
+    }
+
+    void savedRecordsRebuildTheSelector()
+    {
+        TfrmSettings *settings = windows->frmSettings;
+        auto &d1 = settings->displayFields[0];
+        auto &d2 = settings->displayFields[1];
+        auto &d3 = settings->displayFields[2];
+        d1.connected->setChecked(false);
+        d2.connected->setChecked(true);
+        d2.width->setText(QStringLiteral("32"));
+        d2.height->setText(QStringLiteral("8"));
+        d2.mbri->setText(QStringLiteral("300")); // kept to a byte: 44
+        d3.connected->setChecked(true);
+        d3.width->setText(QStringLiteral("20"));
+        d3.height->setText(QStringLiteral("abc")); // not a number: display 3's default 8
+        form()->BackColor = 0x0000FF;
+        settings->AdvGlowButton4->click();
+        QCOMPARE(form()->cbxDisplayNr->count(), 2);
+        QCOMPARE(form()->cbxDisplayNr->itemText(0), QStringLiteral("RES 32x8"));
+        QCOMPARE(form()->cbxDisplayNr->itemText(1), QStringLiteral("RES 20x8"));
+        QCOMPARE(form()->displays[1].idx, 0);
+        QCOMPARE(form()->displays[2].idx, 1);
+        QCOMPARE(form()->tbBright->value(), 44);
+        QCOMPARE(form()->sourceImage().size(), QSize(32, 8));
+        QCOMPARE(SettingsStore().readInt(QStringLiteral("d2_max_bri"), -1), 44);
+        QCOMPARE(SettingsStore().readInt(QStringLiteral("d3_height"), -1), 8);
+
+        // Choosing the 20 x 8 display makes a blank picture in the back colour.
+        form()->CurrentFileName = QStringLiteral("/x/old.png");
+        form()->cbxDisplayNr->setCurrentIndex(1);
+        emit form()->cbxDisplayNr->activated(1);
+        QCOMPARE(form()->sourceImage().size(), QSize(20, 8));
+        QCOMPARE(form()->sourceImage().pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
+        QVERIFY(form()->CurrentFileName.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(setups().last().contains(QStringLiteral("20 x 8")), 5000);
+        QVERIFY(setups().last().startsWith(QStringLiteral("setup: display 1,")));
+    }
+
+    void vanishedPortTurnsTheControlsBackAndItsReturnReconnects()
+    {
+        QTRY_VERIFY(form()->ZelComPort1->Connected());
+        stopDisplay();
+        QTRY_VERIFY_WITH_TIMEOUT(!form()->ZelComPort1->Connected(), 5000);
+        QTRY_VERIFY(form()->imgComDisconnected->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(form()->Panel1->height() < 156, 6000);
+        lines.clear();
+        startDisplay();
+        QTRY_VERIFY_WITH_TIMEOUT(form()->ZelComPort1->Connected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!frames().isEmpty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(form()->Panel1->height(), 214, 5000);
+    }
+};
+
+QTEST_MAIN(TestDisplayControls)
+#include "tst_display_controls.moc"
