@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -95,6 +96,30 @@ QLabel *glyphLabel(QWidget *parent, const char *name, const QString &glyph, cons
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The top panel: tool bar at the top, the magnification strip at the bottom, and between them
+// the " Physical display " group, which the strip covers when the panel shrinks.
+class TopPanel : public QFrame
+{
+public:
+    using QFrame::QFrame;
+    QWidget *toolBar = nullptr;
+    QWidget *displayGroup = nullptr;
+    QWidget *bottomStrip = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QFrame::resizeEvent(event);
+        const int w = width();
+        if (toolBar)
+            toolBar->setGeometry(0, 0, w, toolBar->height());
+        if (displayGroup && toolBar)
+            displayGroup->setGeometry(2, toolBar->height() + 2, w - 4, displayGroup->height());
+        if (bottomStrip)
+            bottomStrip->setGeometry(0, height() - bottomStrip->height(), w, bottomStrip->height());
+    }
 };
 
 // Mouse wheel steps arrive in eighths of a degree; one notch is 120.
@@ -208,22 +233,20 @@ void TForm1::buildLayout()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    Panel1 = new QFrame(central);
+    auto *top = new TopPanel(central);
+    Panel1 = top;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
     Panel1->setStyleSheet(QStringLiteral("#Panel1 { background: white; }"));
     Panel1->setFixedHeight(214);
-    auto *p1 = new QVBoxLayout(Panel1);
-    p1->setContentsMargins(0, 0, 0, 0);
-    p1->setSpacing(0);
 
     buildToolBar();
     buildPhysicalDisplayGroup();
     buildMagnificationPanel();
-    p1->addWidget(Panel3);
-    p1->addWidget(grPhyDisplay);
-    p1->addStretch(1);
-    p1->addWidget(Panel2);
+    top->toolBar = Panel3;
+    top->displayGroup = grPhyDisplay;
+    top->bottomStrip = Panel2;
+    Panel2->raise();
     v->addWidget(Panel1);
 
     buildPictureArea();
