@@ -1,10 +1,9 @@
 #include "FrameCommand.h"
 
 #include "CliCommand.h"
+#include "CliSupport.h"
 #include "picture/PictureFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -35,17 +34,11 @@ const char *const HelpText =
     "Exit status: 0 written, 1 INPUT could not be read or OUT could not be written, 2 wrong "
     "usage.\n";
 
+using Cli::failed;
+
 int usage(const QString &sentence)
 {
-    QTextStream(stderr) << "pixlorn-cli frame: " << sentence
-                        << "; see 'pixlorn-cli frame --help'.\n";
-    return CliExit::Usage;
-}
-
-int failed(const QString &sentence)
-{
-    QTextStream(stderr) << sentence << "\n";
-    return CliExit::Failed;
+    return Cli::usage("frame", sentence);
 }
 
 bool parseInt(const QString &text, int *value)
@@ -147,17 +140,7 @@ int run(const QStringList &args)
         return failed(error);
     const QByteArray frame = DisplayFrame::build(picture, options.mode, options.x, options.y);
 
-    if (!outPath) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(frame) != frame.size() ||
-            !out.flush())
-            return failed(QStringLiteral("Cannot write the frame to standard output."));
-        return CliExit::Ok;
-    }
-    QSaveFile out(*outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(frame) != frame.size() || !out.commit())
-        return failed(QStringLiteral("Cannot write \"%1\": %2.").arg(*outPath, out.errorString()));
-    return CliExit::Ok;
+    return Cli::writeOutput(frame, outPath, QStringLiteral("frame"));
 }
 
 } // namespace FrameCommand

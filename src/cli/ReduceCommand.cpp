@@ -1,6 +1,7 @@
 #include "ReduceCommand.h"
 
 #include "CliCommand.h"
+#include "CliSupport.h"
 #include "csource/ColorReduction.h"
 #include "picture/PictureFile.h"
 
@@ -38,11 +39,11 @@ const char *const HelpText =
     "Exit status: 0 written, 1 INPUT could not be read or OUT could not be written, 2 wrong "
     "usage.\n";
 
+using Cli::failed;
+
 int usage(const QString &sentence)
 {
-    QTextStream(stderr) << "pixlorn-cli reduce: " << sentence
-                        << "; see 'pixlorn-cli reduce --help'.\n";
-    return CliExit::Usage;
+    return Cli::usage("reduce", sentence);
 }
 
 // Holds back what the image decoders print on their own (libpng reports a damaged file on
@@ -84,12 +85,6 @@ PictureFile::LoadResult loadQuietly(const QString &path)
 {
     const DecoderQuiet quiet;
     return PictureFile::load(path);
-}
-
-int failed(const QString &sentence)
-{
-    QTextStream(stderr) << sentence << "\n";
-    return CliExit::Failed;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SendCommand.h"
 
 #include "CliCommand.h"
+#include "CliSupport.h"
 #include "FrameCommand.h"
 #include "SetupCommand.h"
 #include "display/DisplayFrame.h"
@@ -40,16 +41,11 @@ const char *const HelpBottom =
 constexpr int OpenTimeoutMs = 10000;
 constexpr int WriteMarginMs = 10000;
 
+using Cli::failed;
+
 int usage(const QString &sentence)
 {
-    QTextStream(stderr) << "pixlorn-cli send: " << sentence << "; see 'pixlorn-cli send --help'.\n";
-    return CliExit::Usage;
-}
-
-int failed(const QString &sentence)
-{
-    QTextStream(stderr) << sentence << "\n";
-    return CliExit::Failed;
+    return Cli::usage("send", sentence);
 }
 
 } // namespace

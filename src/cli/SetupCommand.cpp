@@ -1,9 +1,8 @@
 #include "SetupCommand.h"
 
 #include "CliCommand.h"
+#include "CliSupport.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <optional>
@@ -47,17 +46,11 @@ const Field Fields[] = {{"--idx", 255},      {"--org", 65535},  {"--width", 6553
                         {"--height", 65535}, {"--wiretype", 3}, {"--bright", 255},
                         {"--stacked", 1}};
 
+using Cli::failed;
+
 int usage(const QString &sentence)
 {
-    QTextStream(stderr) << "pixlorn-cli setup: " << sentence
-                        << "; see 'pixlorn-cli setup --help'.\n";
-    return CliExit::Usage;
-}
-
-int failed(const QString &sentence)
-{
-    QTextStream(stderr) << sentence << "\n";
-    return CliExit::Failed;
+    return Cli::usage("setup", sentence);
 }
 
 } // namespace
@@ -140,17 +133,7 @@ int run(const QStringList &args)
     }
 
     const QByteArray command = DisplaySetup::command(options.record, quint8(options.brightness));
-    if (!outPath) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(command) != command.size() ||
-            !out.flush())
-            return failed(QStringLiteral("Cannot write the setup command to standard output."));
-        return CliExit::Ok;
-    }
-    QSaveFile out(*outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(command) != command.size() || !out.commit())
-        return failed(QStringLiteral("Cannot write \"%1\": %2.").arg(*outPath, out.errorString()));
-    return CliExit::Ok;
+    return Cli::writeOutput(command, outPath, QStringLiteral("setup command"));
 }
 
 } // namespace SetupCommand

@@ -1,6 +1,7 @@
 #include "VirtualDisplayCommand.h"
 
 #include "CliCommand.h"
+#include "CliSupport.h"
 #include "display/VirtualDisplay.h"
 
 #include <QFile>
@@ -53,17 +54,11 @@ constexpr int MaxScale = 64;
 // Quiet time after which a message still missing bytes is taken to be a false start.
 constexpr int IdleMs = 300;
 
+using Cli::failed;
+
 int usage(const QString &sentence)
 {
-    QTextStream(stderr) << "pixlorn-cli virtual-display: " << sentence
-                        << "; see 'pixlorn-cli virtual-display --help'.\n";
-    return CliExit::Usage;
-}
-
-int failed(const QString &sentence)
-{
-    QTextStream(stderr) << sentence << "\n";
-    return CliExit::Failed;
+    return Cli::usage("virtual-display", sentence);
 }
 
 QString errnoText()
