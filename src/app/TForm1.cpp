@@ -157,26 +157,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     buildLayout();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(200);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(2500);
-    Timer2->setSingleShot(true);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(1000);
-    Timer3->setSingleShot(true);
-    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
-    Timer6 = new QTimer(this);
-    Timer6->setObjectName(QStringLiteral("Timer6"));
-    Timer6->setInterval(100);
-    Timer6->setSingleShot(true);
-    connect(Timer6, &QTimer::timeout, this, &TForm1::Timer6Timer);
     auto makeTimer = [this](const char *name, int interval, bool singleShot) {
         auto *t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
@@ -184,25 +164,30 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         t->setSingleShot(singleShot);
         return t;
     };
+    Timer1 = makeTimer("Timer1", 200, true);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer2 = makeTimer("Timer2", 2500, true);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    Timer3 = makeTimer("Timer3", 1000, true);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
     Timer4 = makeTimer("Timer4", 2000, true);
     connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
     Timer5 = makeTimer("Timer5", 20, false);
     connect(Timer5, &QTimer::timeout, this, &TForm1::Timer5Timer);
+    Timer6 = makeTimer("Timer6", 100, true);
+    connect(Timer6, &QTimer::timeout, this, &TForm1::Timer6Timer);
     tmrTbBright = makeTimer("tmrTbBright", 250, true);
     connect(tmrTbBright, &QTimer::timeout, this, &TForm1::tmrTbBrightTimer);
     tmrSetXYpos = makeTimer("tmrSetXYpos", 70, true);
     connect(tmrSetXYpos, &QTimer::timeout, this, &TForm1::tmrSetXYposTimer);
+    TimerUndoRedo = makeTimer("TimerUndoRedo", 500, false);
+    connect(TimerUndoRedo, &QTimer::timeout, this, &TForm1::TimerUndoRedoTimer);
     Timer4->start();
 
     ZelUsbDetector1 = new TZelUsbDetector(this);
     ZelUsbDetector1->setObjectName(QStringLiteral("ZelUsbDetector1"));
     connect(ZelUsbDetector1, &TZelUsbDetector::OnComDetect, this,
             &TForm1::ZelUsbDetector1ComDetect);
-
-    TimerUndoRedo = new QTimer(this);
-    TimerUndoRedo->setObjectName(QStringLiteral("TimerUndoRedo"));
-    TimerUndoRedo->setInterval(500);
-    connect(TimerUndoRedo, &QTimer::timeout, this, &TForm1::TimerUndoRedoTimer);
 
     // The window sees every key and wheel turn before its controls do.
     qApp->installEventFilter(this);
