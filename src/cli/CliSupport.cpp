@@ -8,6 +8,14 @@
 
 namespace Cli {
 
+OptionParts splitOption(const QString &argument)
+{
+    const int eq = int(argument.indexOf(QLatin1Char('=')));
+    if (argument.startsWith(QLatin1String("--")) && eq > 0)
+        return {argument.left(eq), argument.mid(eq + 1), true};
+    return {argument, QString(), false};
+}
+
 int usage(const char *command, const QString &sentence)
 {
     QTextStream(stderr) << "pixlorn-cli " << command << ": " << sentence << "; see 'pixlorn-cli "

@@ -7,6 +7,15 @@
 // What every subcommand does the same way: its two kinds of error and writing its result.
 namespace Cli {
 
+// An option given as "--name=value" split into its name and value; any other argument comes back
+// as the name with an empty value.
+struct OptionParts {
+    QString name;
+    QString value;
+    bool hasValue = false; // the value came with "=", possibly empty
+};
+OptionParts splitOption(const QString &argument);
+
 // Wrong usage: "pixlorn-cli COMMAND: SENTENCE; see 'pixlorn-cli COMMAND --help'." on standard
 // error; returns the usage exit status.
 int usage(const char *command, const QString &sentence);

@@ -54,17 +54,11 @@ bool parseInt(const QString &text, int *value)
 
 Take takeOption(const QStringList &args, int &i, FrameOptions &options, QString *error)
 {
-    QString name = args[i];
-    QString value;
-    const int eq = name.indexOf(QLatin1Char('='));
-    if (name.startsWith(QLatin1String("--")) && eq > 0) {
-        value = name.mid(eq + 1);
-        name = name.left(eq);
-    }
+    auto [name, value, hasValue] = Cli::splitOption(args[i]);
     if (name != QLatin1String("--mode") && name != QLatin1String("--x") &&
         name != QLatin1String("--y"))
         return Take::NotMine;
-    if (eq <= 0) {
+    if (!hasValue) {
         if (i + 1 >= args.size()) {
             *error = QStringLiteral("%1 needs a value").arg(name);
             return Take::Bad;

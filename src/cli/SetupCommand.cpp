@@ -57,13 +57,7 @@ int usage(const QString &sentence)
 
 Take takeOption(const QStringList &args, int &i, SetupOptions &options, QString *error)
 {
-    QString name = args[i];
-    QString value;
-    const int eq = name.indexOf(QLatin1Char('='));
-    if (name.startsWith(QLatin1String("--")) && eq > 0) {
-        value = name.mid(eq + 1);
-        name = name.left(eq);
-    }
+    auto [name, value, hasValue] = Cli::splitOption(args[i]);
     const Field *field = nullptr;
     for (const Field &f : Fields) {
         if (name == QLatin1String(f.name))
@@ -71,7 +65,7 @@ Take takeOption(const QStringList &args, int &i, SetupOptions &options, QString 
     }
     if (!field)
         return Take::NotMine;
-    if (eq <= 0) {
+    if (!hasValue) {
         if (i + 1 >= args.size()) {
             *error = QStringLiteral("%1 needs a value").arg(name);
             return Take::Bad;

@@ -1,5 +1,6 @@
 // Protects `pixlorn-cli csource`: the same bytes as the C source window's "Save as" for a picture
 // loaded as the editor opens it, the array name rule, and exit statuses 1 and 2 with one sentence.
+#include "TestPictures.h"
 #include "csource/CSourceGenerator.h"
 #include "picture/PictureFile.h"
 
@@ -14,6 +15,8 @@ using CSourceGenerator::Mode;
 
 Q_DECLARE_METATYPE(CSourceGenerator::Mode)
 
+using TestPictures::randomPicture;
+
 namespace {
 
 struct Run {
@@ -21,19 +24,6 @@ struct Run {
     QByteArray out;
     QByteArray err;
 };
-
-QImage randomPicture(int w, int h, int colours, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QList<QRgb> palette;
-    for (int i = 0; i < colours; ++i)
-        palette << (rng.generate() | 0xFF000000u);
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, palette.at(int(rng.bounded(colours))));
-    return image;
-}
 
 QByteArray readAll(const QString &path)
 {

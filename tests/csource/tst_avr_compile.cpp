@@ -1,5 +1,6 @@
 // Protects that the saved C source compiles for an AVR microcontroller and that the array it places
 // in program memory holds exactly the resolution, palette and pixels of the picture, in all modes.
+#include "TestPictures.h"
 #include "csource/CSourceGenerator.h"
 
 #include <QDir>
@@ -13,20 +14,9 @@ using CSourceGenerator::Mode;
 
 Q_DECLARE_METATYPE(CSourceGenerator::Mode)
 
-namespace {
+using TestPictures::randomPicture;
 
-QImage randomPicture(int w, int h, int colours, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QList<QRgb> palette;
-    for (int i = 0; i < colours; ++i)
-        palette << (rng.generate() | 0xFF000000u);
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, palette.at(int(rng.bounded(colours))));
-    return image;
-}
+namespace {
 
 QImage redBlue()
 {

@@ -1,5 +1,6 @@
 // Protects every character of the generated C array text (header lines, line breaks, palette order,
 // hex digits, the array name) and the text the C source window copies and saves from it.
+#include "TestPictures.h"
 #include "csource/CSourceGenerator.h"
 
 #include <QRandomGenerator>
@@ -8,6 +9,8 @@
 using CSourceGenerator::Mode;
 
 Q_DECLARE_METATYPE(CSourceGenerator::Mode)
+
+using TestPictures::randomPicture;
 
 namespace {
 
@@ -32,19 +35,6 @@ QImage distinctColours(int w, int h)
     QImage image(w, h, QImage::Format_RGB32);
     for (int i = 0; i < w * h; ++i)
         image.setPixel(i % w, i / w, qRgb(i & 0xFF, (i >> 8) & 0xFF, 0x80));
-    return image;
-}
-
-QImage randomPicture(int w, int h, int colours, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QList<QRgb> palette;
-    for (int i = 0; i < colours; ++i)
-        palette << (rng.generate() | 0xFF000000u);
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, palette.at(int(rng.bounded(colours))));
     return image;
 }
 
