@@ -12,6 +12,19 @@ std::unique_ptr<DialogProvider> &installed()
     return provider;
 }
 
+// The filter's caption without its pattern list, as the dialog shows it when the details are
+// hidden: "(PNG file *.png) (*.png)" shows as "(PNG file *.png)".
+QString shownFilterCaption(const QString &filter)
+{
+    const QString trimmed = filter.trimmed();
+    if (!trimmed.endsWith(QLatin1Char(')')))
+        return trimmed;
+    const int open = int(trimmed.lastIndexOf(QLatin1Char('(')));
+    if (open <= 0)
+        return trimmed;
+    return trimmed.left(open).trimmed();
+}
+
 FileDialogAnswer runFileDialog(QWidget *parent, const FileDialogRequest &request,
                                QFileDialog::AcceptMode mode)
 {
@@ -31,12 +44,24 @@ FileDialogAnswer runFileDialog(QWidget *parent, const FileDialogRequest &request
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return answer;
     answer.path = dialog.selectedFiles().constFirst();
-    answer.filterIndex = request.filters.indexOf(dialog.selectedNameFilter()) + 1;
-    if (answer.filterIndex < 1)
-        answer.filterIndex = 1;
+    answer.filterIndex = filterIndexOf(request.filters, dialog.selectedNameFilter());
     return answer;
 }
 } // namespace
+
+int filterIndexOf(const QStringList &filters, const QString &selected)
+{
+    // With the details hidden the dialog hands back the caption it shows, not the filter that
+    // was given to it; a native dialog may hand back either.
+    const int exact = int(filters.indexOf(selected));
+    if (exact >= 0)
+        return exact + 1;
+    const QString shown = selected.trimmed();
+    for (int i = 0; i < filters.size(); ++i)
+        if (shownFilterCaption(filters.at(i)) == shown)
+            return i + 1;
+    return 1;
+}
 
 DialogProvider &DialogProvider::current()
 {

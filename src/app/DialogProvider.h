@@ -24,6 +24,10 @@ struct FileDialogAnswer {
     bool accepted() const { return !path.isEmpty(); }
 };
 
+// The 1-based position in filters of the filter a file dialog reports as selected, whether it
+// reports the filter itself or only the caption it shows; 1 when it names none of them.
+int filterIndexOf(const QStringList &filters, const QString &selected);
+
 // Every modal dialog and message box of the program goes through this seam: the program
 // shows real dialogs, tests answer them from a script.
 class DialogProvider

@@ -4,6 +4,7 @@
 #include "app/AssetStore.h"
 #include "app/CursorFile.h"
 #include "app/DialogProvider.h"
+#include "app/ScreenFit.h"
 #include "app/SettingsStore.h"
 #include "app/TZelFormSR.h"
 #include "app/TfrmAbout.h"
@@ -138,7 +139,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     f.setPixelSize(12);
     setFont(f);
     resize(584, 975);
-    setMinimumSize(596, 560);
+    // 596 x 560 with the frame: the client area may not get narrower than its design width.
+    setMinimumSize(584, 521);
     setFocusPolicy(Qt::StrongFocus);
 
     ZelFormSR1 = new TZelFormSR(this);
@@ -154,6 +156,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     ZelComPort1->SetCheckCmd(QStringLiteral("AT"));
     connect(ZelComPort1, &TZelComPort::OnConnected, this, &TForm1::ZelComPort1Connected);
     connect(ZelComPort1, &TZelComPort::OnDisconnected, this, &TForm1::ZelComPort1Disconnected);
+    connect(ZelComPort1, &TZelComPort::OnComError, this, &TForm1::ZelComPort1Error);
 
     buildLayout();
 
@@ -649,6 +652,7 @@ void TForm1::FormCreate()
     setPanelColor(pnlTransparentColor, m_transparentColor);
 
     updateCheck->start();
+    updateLinkTooltip(QStringLiteral("not connected"));
 
     FADrawing = false;
     FAOriginalBitmap = Image2->image().copy();
@@ -664,6 +668,7 @@ void TForm1::WMSourceWindowReady()
     const int mode = ZelFormSR1->ReadRegINI(QStringLiteral("TransparentMode"), 0);
     cbTransparentMode->setCurrentIndex(mode == 1 ? 1 : 0);
     setTransparentColor(ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("TransparentColor"), 0)));
+    markPictureUnmodified();
     RefreshGrid();
     gPasteBitmap = QImage();
     FAoriginalImage2 = Image2->image().copy();
@@ -708,8 +713,61 @@ void TForm1::FormClose()
     gPasteBitmap = QImage();
 }
 
+bool TForm1::pictureModified() const
+{
+    const QImage now = sourceImage();
+    if (now.size() != m_keptPicture.size())
+        return true;
+    if (now.isNull() || now.constBits() == m_keptPicture.constBits())
+        return false;
+    // A change of pixel format alone (24 bits for the C source) is no change of the picture.
+    const QImage a = now.convertToFormat(QImage::Format_RGB32);
+    const QImage b = m_keptPicture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if ((ra[x] ^ rb[x]) & 0xFFFFFF)
+                return true;
+    }
+    return false;
+}
+
+void TForm1::markPictureUnmodified()
+{
+    m_keptPicture = sourceImage();
+}
+
+bool TForm1::confirmCloseWithChanges()
+{
+    if (!pictureModified())
+        return true;
+    const QMessageBox::StandardButton answer = DialogProvider::current().message(
+        this, QMessageBox::Question, ZelTools::TitleQuestion,
+        QStringLiteral("The picture has changes that were not saved.\n"
+                       "Save them before closing?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    // A picture with a file of a format we write goes back there; any other is asked for.
+    const auto format = PictureFile::formatForExtension(CurrentFileName);
+    if (!CurrentFileName.isEmpty() && format) {
+        if (!writePicture(CurrentFileName, *format, sourceImage()))
+            return false;
+        markPictureUnmodified();
+        return true;
+    }
+    return SaveSourceImage();
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (!confirmCloseWithChanges()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     // The link's worker is stopped before the windows go.
     ZelComPort1->OwnerClose();
@@ -789,6 +847,7 @@ void TForm1::RefreshGrid()
         const QSignalBlocker block(TrackBar1);
         TrackBar1->setValue(s);
         lbMagnify->setText(QStringLiteral("x%1").arg(s));
+        reportCappedMagnification(requested, s);
     }
     LoadImageToScrollBox(Image2, s);
     if (s > 3)
@@ -878,12 +937,24 @@ void TForm1::TrackBar1Change()
     if (capped != s) {
         const QSignalBlocker block(TrackBar1);
         TrackBar1->setValue(capped);
+        reportCappedMagnification(s, capped);
         s = capped;
     }
     lbMagnify->setText(QStringLiteral("x%1").arg(s));
     LoadImageToScrollBox(Image2, s);
     if (s > 3)
         DrawGridAndCross(s);
+}
+
+void TForm1::reportCappedMagnification(int requested, int effective)
+{
+    const QImage src = sourceImage();
+    ShowStatusMessage(QStringLiteral("magnification x%1 is too large for a %2x%3 picture: "
+                                     "showing x%4")
+                          .arg(requested)
+                          .arg(src.width())
+                          .arg(src.height())
+                          .arg(effective));
 }
 
 void TForm1::stepMagnification(int delta)
@@ -912,6 +983,8 @@ void TForm1::ToggleSourceImageWindow(bool shiftDown)
     TfrmImgSource *src = Windows::imgSource();
     if (!src)
         return;
+    // The window's own close button hides it too.
+    SrcImageVisible = src->isVisible();
     if (SrcImageVisible) {
         src->hide();
         SrcImageVisible = false;
@@ -937,7 +1010,7 @@ void TForm1::AdvGlowButton18Click()
     TfrmAbout *about = AppWindows::instance() ? AppWindows::instance()->frmAbout : nullptr;
     if (!about)
         return;
-    about->move(x() + width() / 2 - about->width() / 2, y() + height() / 2 - about->height() / 2);
+    ScreenFit::centreOver(about, this);
     DialogProvider::current().execDialog(about);
 }
 
@@ -964,6 +1037,7 @@ void TForm1::AdvGlowButton7Click()
     NewBlankPicture(new_pic_width, new_pic_height, 0);
     NewBlankPicture(new_pic_width, new_pic_height, BackColor);
     CurrentFileName.clear();
+    markPictureUnmodified();
     RefreshGrid();
 }
 
@@ -1248,6 +1322,7 @@ bool TForm1::LoadPictureFile(const QString &name)
         break;
     }
     setSourceImage(result.picture);
+    markPictureUnmodified();
     pictureOpnedAs = result.openedAs;
     if (result.openedAs == QLatin1String("jpg"))
         jpegSettings = result.jpeg;
@@ -1347,22 +1422,26 @@ QString TForm1::askSaveName(const QString &title, int *filterIndex)
     return answer.path;
 }
 
-void TForm1::SaveSourceImage()
+bool TForm1::SaveSourceImage()
 {
     StopPlayback();
     int filterIndex = 1;
     const QString chosen = askSaveName(QStringLiteral("Save SOURCE IMAGE"), &filterIndex);
     if (chosen.isEmpty())
-        return;
+        return false;
     CurrentFileName = chosen;
     HistoryReset();
     RefreshGrid();
     ZelFormSR1->SaveRegINI(QStringLiteral("save_bmp_dir"), folderWithSeparator(chosen));
     const QString finalName = PictureFile::withExtensionForFilter(chosen, filterIndex);
+    bool written = false;
     if (const auto format = PictureFile::formatForFilterIndex(filterIndex))
-        writePicture(finalName, *format, sourceImage());
+        written = writePicture(finalName, *format, sourceImage());
+    if (written)
+        markPictureUnmodified();
     CurrentFileName = finalName;
     RefreshGrid();
+    return written;
 }
 
 void TForm1::SavePictureFileName(const QString &name)
@@ -1371,7 +1450,8 @@ void TForm1::SavePictureFileName(const QString &name)
     const auto format = PictureFile::formatForExtension(name);
     if (!format)
         return;
-    writePicture(name, *format, sourceImage());
+    if (writePicture(name, *format, sourceImage()))
+        markPictureUnmodified();
     CurrentFileName = name;
     RefreshGrid();
 }
@@ -1562,11 +1642,52 @@ void TForm1::SendUartData1()
 void TForm1::SendPictureToDisplay()
 {
     // Nothing is built while the link is down or the picture is too large for a display.
-    if (!ZelComPort1->Connected() || !DisplayFrame::sourceFits(sourceImage().size()))
+    if (!ZelComPort1->Connected())
         return;
+    const QSize size = sourceImage().size();
+    if (!DisplayFrame::sourceFits(size)) {
+        reportRefusedFrame(DisplayFrame::guardReason(DisplayFrame::Guard::SourceTooLarge, size, 0));
+        return;
+    }
     PrepareUartData(DisplayPosX, DisplayPosY);
-    if (UartData.size() <= DisplayFrame::MaxFrameBytes)
-        ZelComPort1->SendString(UartData);
+    if (UartData.size() > DisplayFrame::MaxFrameBytes) {
+        reportRefusedFrame(
+            DisplayFrame::guardReason(DisplayFrame::Guard::FrameTooLong, size, UartData.size()));
+        return;
+    }
+    ZelComPort1->SendString(UartData);
+    m_lastRefusal.clear();
+}
+
+void TForm1::reportRefusedFrame(const QString &reason)
+{
+    // Every redraw tries again; the user hears it once, until the reason changes.
+    if (reason == m_lastRefusal)
+        return;
+    m_lastRefusal = reason;
+    ShowStatusMessage(QStringLiteral("not sent to the display: ") + reason);
+}
+
+void TForm1::updateLinkTooltip(const QString &state)
+{
+    const QString port = ZelComPort1->ComPort();
+    const QString text = QStringLiteral("Display port %1: %2")
+                             .arg(port.isEmpty() ? QStringLiteral("(none)") : port, state);
+    imgComConnected->setToolTip(text);
+    imgComDisconnected->setToolTip(text);
+}
+
+void TForm1::ZelComPort1Error(int code, const QString &description)
+{
+    Q_UNUSED(code);
+    QString reason = description;
+    if (reason.startsWith(QLatin1String("err - ")))
+        reason = reason.mid(6);
+    const QString state = ZelComPort1->Connected() && imgComConnected->isVisible()
+                              ? QStringLiteral("error: ") + reason
+                              : QStringLiteral("cannot be opened: ") + reason;
+    updateLinkTooltip(state);
+    ShowStatusMessage(QStringLiteral("display port %1 %2").arg(ZelComPort1->ComPort(), state));
 }
 
 void TForm1::ComPortConnect()
@@ -1621,7 +1742,7 @@ void TForm1::LoadDisplaysInfo()
     if (TfrmSettings *settings = Windows::settings())
         settings->showDisplays(DisplayRecords::toSettingsRows(displays));
     rebuildSelector(DisplayRecords::storedSelectorPosition(store));
-    applySelection();
+    applySelection(SelectionPicture::LoadAtStart);
 }
 
 void TForm1::SaveDisplaysInfo()
@@ -1630,8 +1751,9 @@ void TForm1::SaveDisplaysInfo()
     if (!settings)
         return;
     displays = DisplayRecords::fromSettingsRows(settings->displayRows(), displays);
+    // The records may have changed, the picture has not: Save never replaces the user's work.
     rebuildSelector(0);
-    applySelection();
+    applySelection(SelectionPicture::Keep);
     SettingsStore store;
     displays.save(store);
 }
@@ -1662,36 +1784,47 @@ const TDisplayInfo *TForm1::selectedDisplay() const
     return &displays[m_selectorRecords[position]];
 }
 
-void TForm1::applySelection()
+void TForm1::applySelection(SelectionPicture what)
 {
     const DisplayRecords::Selection sel =
         DisplayRecords::selectionFor(displays, cbxDisplayNr->currentIndex());
     if (!sel.valid)
         return;
     tbBright->setValue(sel.trackBarPosition);
+    if (what == SelectionPicture::Keep)
+        return;
+    QImage picture;
     if (!sel.presetFile.isEmpty()) {
-        // The preset is shown with the next redraw (the brightness timer's).
         const PictureFile::LoadResult preset =
             PictureFile::load(TempDir + sel.presetFile, PictureFile::LoadOptions());
-        if (preset.ok()) {
-            setSourceImage(preset.picture);
-            // The view follows with the brightness timer's redraw, also when the brightness
-            // itself did not change.
-            tmrTbBright->start();
-        } else
+        if (!preset.ok()) {
             ZelTools::ShowErrorBox(preset.message, ZelTools::TitleError, this);
+            return;
+        }
+        picture = preset.picture;
     } else {
-        NewBlankPicture(sel.blankSize.width(), sel.blankSize.height(), 0);
-        NewBlankPicture(sel.blankSize.width(), sel.blankSize.height(), BackColor);
-        CurrentFileName.clear();
+        picture = QImage(sel.blankSize, QImage::Format_RGB32);
+        if (picture.isNull())
+            return;
+        picture.fill(Colors::toRgb(BackColor));
     }
+    // The picture no longer comes from the file the caption named.
+    if (what == SelectionPicture::LoadAsEdit)
+        HistoryPush();
+    setSourceImage(picture);
+    if (what == SelectionPicture::LoadAsEdit)
+        HistoryStore();
+    CurrentFileName.clear();
+    markPictureUnmodified();
+    RefreshGrid();
+    // The display follows with the brightness timer's setup command and redraw.
+    tmrTbBright->start();
 }
 
 void TForm1::cbxDisplayNrChange()
 {
-    applySelection();
+    applySelection(SelectionPicture::LoadAsEdit);
     tmrTbBright->start();
-    CurrentFileName.clear();
 }
 
 void TForm1::SendDisplaySetup()
@@ -1752,6 +1885,8 @@ void TForm1::ZelComPort1Connected()
 {
     imgComConnected->setVisible(true);
     imgComDisconnected->setVisible(false);
+    updateLinkTooltip(QStringLiteral("connected"));
+    m_lastRefusal.clear();
     // The controller needs a moment after the port opens: setup command after 1 s, picture after.
     Timer3->start();
     Timer4->setInterval(100);
@@ -1760,6 +1895,8 @@ void TForm1::ZelComPort1Connected()
 
 void TForm1::Timer3Timer()
 {
+    // The setup command after a (re)connection carries what the brightness control shows.
+    BrightFromTrackBar = true;
     tmrTbBright->setInterval(50);
     tmrTbBright->start();
     Timer6->start();
@@ -1799,6 +1936,8 @@ void TForm1::ZelComPort1Disconnected()
 {
     imgComConnected->setVisible(false);
     imgComDisconnected->setVisible(true);
+    if (!imgComDisconnected->toolTip().contains(QLatin1String("cannot be opened")))
+        updateLinkTooltip(QStringLiteral("not connected"));
     Timer4->setInterval(2000);
     Timer4->start();
 }

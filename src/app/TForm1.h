@@ -71,7 +71,8 @@ public:
     // Picture files.
     void OpenPictureFile();
     void OpenPictureFileName(const QString &name);
-    void SaveSourceImage();
+    // False when nothing was written (cancelled or failed).
+    bool SaveSourceImage();
     void SavePictureFileName(const QString &name);
     void SaveScaledImage();
     void ReloadPicture(); // F5
@@ -105,6 +106,11 @@ public:
     void PrepareUartData(int ax, int ay);
     void SendUartData1();
     void SendPictureToDisplay();
+    // Says in status panel 1 why the picture did not go to the display, once per reason.
+    void reportRefusedFrame(const QString &reason);
+    // The connection indicators' tooltip: the port and the link's state.
+    void updateLinkTooltip(const QString &state);
+    void ZelComPort1Error(int code, const QString &description);
     // Brings the link up with the Settings window's port and baud rate.
     void ComPortConnect();
     bool displayFromRam() const;
@@ -119,6 +125,12 @@ public:
     void SendDisplaySetup();
     // The record the selector's chosen item stands for; nullptr when none is chosen.
     const TDisplayInfo *selectedDisplay() const;
+
+    // True while the picture differs from what was last opened, saved, made new or loaded as
+    // a display preset.
+    bool pictureModified() const;
+    // The picture as it is now counts as kept (opened, saved, new or a preset).
+    void markPictureUnmodified();
 
     // Stops Movie Maker playback when it runs and lets pending events run.
     void StopPlayback();
@@ -308,7 +320,15 @@ private:
     QString askSaveName(const QString &title, int *filterIndex);
     QSpinBox *positionSpinOf(QObject *watched) const;
     void rebuildSelector(int position);
-    void applySelection();
+    // What applying the selector's display does with the picture.
+    enum class SelectionPicture {
+        Keep,        // only the brightness (Settings' Save)
+        LoadAtStart, // the preset picture or blank size, before any edit
+        LoadAsEdit,  // the same as one undoable step (the user picked another display)
+    };
+    void applySelection(SelectionPicture picture);
+    // Asks about unsaved picture changes before the editor closes; false keeps it open.
+    bool confirmCloseWithChanges();
     void watchPortBox();
     void buildLayout();
     void buildToolBar();
@@ -322,15 +342,20 @@ private:
     bool FormKeyDown(QKeyEvent *event);
     void PictureAreaMouseEnter();
     void stepMagnification(int delta);
+    // Says in status panel 1 that a large picture capped the magnification asked for.
+    void reportCappedMagnification(int requested, int effective);
     void setPanelColor(QFrame *panel, ColorRef colour);
 
     ImageControl *m_imgSource = nullptr;
     HistoryRing m_history;
+    // The picture as last kept; shares its pixels with the picture until an edit.
+    QImage m_keptPicture;
     ColorRef m_transparentColor = 0;
     bool m_startupComplete = false;
     bool m_updateShown = false;
     int m_wheelAccumulated = 0;
     QString m_watchedPort;
+    QString m_lastRefusal;
     QList<int> m_selectorRecords;
     QString m_updateStatus = QStringLiteral("wait for update check ...");
 };

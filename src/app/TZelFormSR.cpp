@@ -1,5 +1,7 @@
 #include "app/TZelFormSR.h"
 
+#include "app/ScreenFit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -74,6 +76,9 @@ void applyGeometry(QWidget *form, bool onlyPosition, const IntReader &read)
     const int top = read(kTop, centre.y());
     const int left = read(kLeft, centre.x());
     moveClientTo(form, QPoint(left, top));
+    // A stored place from another screen layout, or a window taller than this screen, must
+    // still open whole.
+    ScreenFit::fitToScreen(form);
 }
 
 int iniInt(const QSettings &ini, const QString &key, int def)
@@ -209,8 +214,10 @@ void TZelFormSR::SavePos()
 
 void TZelFormSR::ResetPos()
 {
-    if (QWidget *form = FMasterForm)
+    if (QWidget *form = FMasterForm) {
         moveClientTo(form, centredPos(form));
+        ScreenFit::fitToScreen(form);
+    }
     bWasReadPos = true;
 }
 

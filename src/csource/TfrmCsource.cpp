@@ -40,7 +40,8 @@ TfrmCsource::TfrmCsource(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCsource"));
     setWindowTitle(QStringLiteral("C Source"));
     resize(648, 415);
-    setMinimumSize(660, 450);
+    // 660 x 450 with the frame.
+    setMinimumSize(648, 415);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#frmCsource { background: #E9E9E9; }"));
     ZelFormSR1 = new TZelFormSR(this);

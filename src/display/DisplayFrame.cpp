@@ -194,27 +194,35 @@ Guard refusingGuard(bool connected, QSize sourceSize, qsizetype frameBytes)
     return Guard::None;
 }
 
-QString guardSentence(Guard guard, QSize sourceSize, qsizetype frameBytes)
+QString guardReason(Guard guard, QSize sourceSize, qsizetype frameBytes)
 {
     switch (guard) {
     case Guard::None:
         return {};
     case Guard::NotConnected:
-        return QStringLiteral("The frame was not sent: the link to the display is not connected.");
+        return QStringLiteral("the link to the display is not connected");
     case Guard::SourceTooLarge:
-        return QStringLiteral("The frame was not sent: the picture is %1 x %2 pixels and the "
-                              "display link takes pictures of at most %3 x %4.")
+        return QStringLiteral("the picture is %1 x %2 pixels and the display link takes pictures "
+                              "of at most %3 x %4")
             .arg(sourceSize.width())
             .arg(sourceSize.height())
             .arg(MaxSourceWidth)
             .arg(MaxSourceHeight);
     case Guard::FrameTooLong:
-        return QStringLiteral("The frame was not sent: it is %1 bytes long and the display link "
-                              "takes frames of at most %2 bytes.")
+        return QStringLiteral("it is %1 bytes long and the display link takes frames of at most "
+                              "%2 bytes")
             .arg(frameBytes)
             .arg(MaxFrameBytes);
     }
     return {};
+}
+
+QString guardSentence(Guard guard, QSize sourceSize, qsizetype frameBytes)
+{
+    if (guard == Guard::None)
+        return {};
+    return QStringLiteral("The frame was not sent: ") + guardReason(guard, sourceSize, frameBytes) +
+           QLatin1Char('.');
 }
 
 bool modeFromName(const QString &name, ColorMode *mode)

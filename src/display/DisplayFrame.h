@@ -49,6 +49,10 @@ Guard refusingGuard(bool connected, QSize sourceSize, qsizetype frameBytes);
 // Whether SendPictureToDisplay builds a frame at all: connected and a source of at most 256 x 256.
 bool sourceFits(QSize sourceSize);
 
+// Why the guard refuses, as a clause ("the picture is 300 x 20 pixels; ..."); empty for
+// Guard::None.
+QString guardReason(Guard guard, QSize sourceSize, qsizetype frameBytes);
+
 // One sentence naming the guard, for pixlorn-cli; empty for Guard::None.
 QString guardSentence(Guard guard, QSize sourceSize, qsizetype frameBytes);
 

@@ -5,6 +5,7 @@
 
 #include "app/AppWindows.h"
 #include "app/DialogProvider.h"
+#include "app/ScreenFit.h"
 #include "app/TForm1.h"
 #include "app/TZelFormSR.h"
 #include "app/ZelTools.h"
@@ -337,8 +338,7 @@ void TfrmSettings::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (QWidget *main = parentWidget())
-        move(main->x() + main->width() / 2 - width() / 2,
-             main->y() + main->height() / 2 - height() / 2);
+        ScreenFit::centreOver(this, main);
 }
 
 void TfrmSettings::done(int result)

@@ -37,7 +37,8 @@ TfrmImgSource::TfrmImgSource(TForm1 *form1)
     setWindowTitle(QStringLiteral("SRC IMAGE"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(113, 99);
-    setMinimumSize(100, 120);
+    // 100 x 120 with the frame.
+    setMinimumSize(88, 85);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#frmImgSource { background: #80FFFF; }"));
 

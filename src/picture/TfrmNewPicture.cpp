@@ -1,6 +1,7 @@
 #include "picture/TfrmNewPicture.h"
 
 #include "app/AppWindows.h"
+#include "app/ScreenFit.h"
 #include "app/TForm1.h"
 #include "app/TZelFormSR.h"
 #include "picture/ColorRef.h"
@@ -230,10 +231,7 @@ void TfrmNewPicture::centreOverMainWindow()
         main = parentWidget();
     if (!main)
         return;
-    const QRect over = main->geometry();
-    const QPoint topLeft(over.x() + over.width() / 2 - width() / 2,
-                         over.y() + over.height() / 2 - height() / 2);
-    setGeometry(QRect(topLeft, size()));
+    ScreenFit::centreOver(this, main);
 }
 
 // Exclusive radio buttons cannot be unchecked directly; lifting the exclusivity for a moment

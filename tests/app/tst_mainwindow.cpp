@@ -137,7 +137,7 @@ private slots:
         f->setTransparentColor(0x00FF00);
         f->cbxTransparent->setChecked(true);
         f->cbxRoll->setChecked(false);
-        f->resize(700, 800);
+        f->resize(700, 540);
         f->move(40, 30);
         windows->frmImgSource->move(500, 60);
         f->ToggleSourceImageWindow(false); // hide: its position is saved now
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(f->transparentColor(), ColorRef(0x00FF00));
         QVERIFY(f->cbxTransparent->isChecked());
         QVERIFY(!f->cbxRoll->isChecked());
-        QCOMPARE(f->size(), QSize(700, 800));
+        QCOMPARE(f->size(), QSize(700, 540));
         QCOMPARE(f->pos(), QPoint(40, 30));
         QVERIFY(!f->SrcImageVisible);
         QVERIFY(!windows->frmImgSource->isVisible());
@@ -321,7 +321,7 @@ private slots:
         const QSize former = src->size();
         f->ToggleSourceImageWindow(true);
         QVERIFY(src->isVisible());
-        QCOMPARE(src->size(), QSize(100, 120));
+        QCOMPARE(src->size(), QSize(88, 85));
         const QRect screen = src->screen()->geometry();
         QCOMPARE(src->geometry().topLeft(), QPoint((screen.width() - former.width()) / 2,
                                                    (screen.height() - former.height()) / 2));

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -148,6 +149,9 @@ private slots:
         d3.width->setText(QStringLiteral("20"));
         d3.height->setText(QStringLiteral("abc")); // not a number: display 3's default 8
         form()->BackColor = 0x0000FF;
+        // An edit made before Save survives it: Save changes the records, never the picture.
+        const QImage edited = form()->sourceImage().copy();
+        form()->CurrentFileName = QStringLiteral("/x/mine.png");
         settings->AdvGlowButton4->click();
         QCOMPARE(form()->cbxDisplayNr->count(), 2);
         QCOMPARE(form()->cbxDisplayNr->itemText(0), QStringLiteral("RES 32x8"));
@@ -155,17 +159,30 @@ private slots:
         QCOMPARE(form()->displays[1].idx, 0);
         QCOMPARE(form()->displays[2].idx, 1);
         QCOMPARE(form()->tbBright->value(), 44);
-        QCOMPARE(form()->sourceImage().size(), QSize(32, 8));
+        QCOMPARE(form()->sourceImage(), edited);
+        QCOMPARE(form()->CurrentFileName, QStringLiteral("/x/mine.png"));
         QCOMPARE(SettingsStore().readInt(QStringLiteral("d2_max_bri"), -1), 44);
         QCOMPARE(SettingsStore().readInt(QStringLiteral("d3_height"), -1), 8);
 
         // Choosing the 20 x 8 display makes a blank picture in the back colour.
         form()->CurrentFileName = QStringLiteral("/x/old.png");
+        const int historyBefore = form()->history().historyPos();
         form()->cbxDisplayNr->setCurrentIndex(1);
         emit form()->cbxDisplayNr->activated(1);
         QCOMPARE(form()->sourceImage().size(), QSize(20, 8));
         QCOMPARE(form()->sourceImage().pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
         QVERIFY(form()->CurrentFileName.isEmpty());
+        QVERIFY(!form()->windowTitle().contains(QLatin1String("old.png")));
+        QVERIFY(!form()->pictureModified());
+        // One undoable step: undo gives back the picture that was there before.
+        QCOMPARE(form()->history().historyPos(), historyBefore + 1);
+        QTRY_VERIFY(form()->btnUNDO->isEnabled());
+        form()->btnUNDO->click();
+        QCOMPARE(form()->sourceImage().convertToFormat(QImage::Format_RGB32),
+                 edited.convertToFormat(QImage::Format_RGB32));
+        QTRY_VERIFY(form()->btnREDO->isEnabled());
+        form()->btnREDO->click();
+        QCOMPARE(form()->sourceImage().size(), QSize(20, 8));
         QTRY_VERIFY_WITH_TIMEOUT(setups().last().contains(QStringLiteral("20 x 8")), 5000);
         QVERIFY(setups().last().startsWith(QStringLiteral("setup: display 1,")));
     }
