@@ -132,12 +132,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Pixlorn"));
-    QFont f;
-    // Segoe UI where it exists; a face of the same width elsewhere, so the layout fits.
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(12);
-    setFont(f);
+    setFont(ZelTools::ProgramFont());
     resize(584, 975);
     // 596 x 560 with the frame: the client area may not get narrower than its design width.
     setMinimumSize(584, 521);
@@ -461,10 +456,12 @@ void TForm1::buildPhysicalDisplayGroup()
     grPhyDisplay->setFixedHeight(54);
     auto *h = new QHBoxLayout(grPhyDisplay);
     h->setContentsMargins(4, 0, 4, 2);
-    h->setSpacing(3);
+    h->setSpacing(2);
     cbxDisplayNr = new QComboBox(grPhyDisplay);
     cbxDisplayNr->setObjectName(QStringLiteral("cbxDisplayNr"));
-    cbxDisplayNr->setFixedWidth(64);
+    // Wide enough for the longest item, "RES 64x16", and never squeezed below it.
+    cbxDisplayNr->setFixedWidth(
+        cbxDisplayNr->fontMetrics().horizontalAdvance(QStringLiteral("RES 64x16")) + 30);
     spedXdisplay = new QSpinBox(grPhyDisplay);
     spedXdisplay->setObjectName(QStringLiteral("spedXdisplay"));
     spedYdisplay = new QSpinBox(grPhyDisplay);
@@ -472,7 +469,7 @@ void TForm1::buildPhysicalDisplayGroup()
     for (QSpinBox *s : {spedXdisplay, spedYdisplay}) {
         s->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         s->setValue(0);
-        s->setFixedWidth(46);
+        s->setFixedWidth(42);
     }
     tbBright = new QSlider(Qt::Horizontal, grPhyDisplay);
     tbBright->setObjectName(QStringLiteral("tbBright"));
@@ -480,7 +477,7 @@ void TForm1::buildPhysicalDisplayGroup()
     tbBright->setValue(30);
     tbBright->setPageStep(1);
     tbBright->setToolTip(QStringLiteral(" Change display bright percent "));
-    tbBright->setFixedWidth(52);
+    tbBright->setFixedWidth(42);
     edTbBright = new QLineEdit(QStringLiteral("30 %"), grPhyDisplay);
     edTbBright->setObjectName(QStringLiteral("edTbBright"));
     edTbBright->setMaxLength(5);
@@ -497,9 +494,9 @@ void TForm1::buildPhysicalDisplayGroup()
     btnPreview = toolButton(grPhyDisplay, "btnPreview", QStringLiteral("\u25C9"),
                             QStringLiteral(" Preview "));
     h->addWidget(cbxDisplayNr);
-    h->addWidget(new QLabel(QStringLiteral("  X:"), grPhyDisplay));
+    h->addWidget(new QLabel(QStringLiteral(" X:"), grPhyDisplay));
     h->addWidget(spedXdisplay);
-    h->addWidget(new QLabel(QStringLiteral("  Y:"), grPhyDisplay));
+    h->addWidget(new QLabel(QStringLiteral(" Y:"), grPhyDisplay));
     h->addWidget(spedYdisplay);
     h->addWidget(new QLabel(QStringLiteral("BRI:"), grPhyDisplay));
     h->addWidget(tbBright);
@@ -509,6 +506,8 @@ void TForm1::buildPhysicalDisplayGroup()
         h->addWidget(r);
     }
     h->addWidget(btnPreview);
+    // Extra width goes to the end, so each label stays beside its box.
+    h->addStretch(1);
 }
 
 void TForm1::buildMagnificationPanel()
@@ -1695,6 +1694,11 @@ void TForm1::ComPortConnect()
     TfrmSettings *settings = Windows::settings();
     if (!settings)
         return;
+    // Another port or rate than the link runs on: the running link goes down first, or it
+    // would stay on the old port.
+    if (ZelComPort1->Connected() && (ZelComPort1->ComPort() != settings->portText() ||
+                                     ZelComPort1->BaudRate() != settings->baudText()))
+        ZelComPort1->SetConnected(false);
     ZelComPort1->SetLineEnd(QString());
     ZelComPort1->SetComPort(settings->portText());
     ZelComPort1->SetBaudRate(settings->baudText());

@@ -50,6 +50,16 @@ QMessageBox::StandardButton ShowQuestionBox(const QString &text, const QString &
                                              QMessageBox::Yes | QMessageBox::No);
 }
 
+QFont ProgramFont()
+{
+    QFont f;
+    // Segoe UI where it exists; a face of the same width elsewhere, so the layouts fit.
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(12);
+    return f;
+}
+
 void SetCheckedSilently(QAbstractButton *box, bool checked)
 {
     if (!box)

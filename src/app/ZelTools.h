@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 
@@ -25,6 +26,9 @@ QMessageBox::StandardButton ShowWarningBox(const QString &text, const QString &t
 QMessageBox::StandardButton ShowQuestionBox(const QString &text,
                                             const QString &title = TitleQuestion,
                                             QWidget *parent = nullptr);
+
+// The font every window of the program is laid out for.
+QFont ProgramFont();
 
 // Sets the check state without running the box's handlers.
 void SetCheckedSilently(QAbstractButton *box, bool checked);

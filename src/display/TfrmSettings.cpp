@@ -44,7 +44,13 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     ZelFormSR1 = new TZelFormSR(this);
     ZelFormSR1->RestoreOnlyPosition = true;
 
+    // Tight margins, so the window keeps its designed 714 x 345 where the fonts allow.
+    auto tight = [](QLayout *l) {
+        l->setContentsMargins(6, 2, 6, 4);
+        l->setSpacing(3);
+    };
     auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 4, 6, 6);
     auto *columns = new QHBoxLayout;
     outer->addLayout(columns, 1);
     auto *layout = new QVBoxLayout;
@@ -52,14 +58,16 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     grUart = new QGroupBox(QStringLiteral(" UART "), this);
     grUart->setObjectName(QStringLiteral("grUart"));
     auto *uart = new QVBoxLayout(grUart);
+    tight(uart);
     cbxDisplayFromRAM = new QCheckBox(QStringLiteral("Display from RAM "), grUart);
     cbxDisplayFromRAM->setObjectName(QStringLiteral("cbxDisplayFromRAM"));
     auto *comGroup = new QGroupBox(QStringLiteral(" COM Port"), grUart);
     auto *com = new QGridLayout(comGroup);
+    tight(com);
     cbUploadPort = new DropDownComboBox(comGroup);
     cbUploadPort->setObjectName(QStringLiteral("cbUploadPort"));
     cbUploadPort->setEditable(true);
-    cbUploadPort->setMinimumWidth(160);
+    cbUploadPort->setMinimumWidth(140);
     connect(static_cast<DropDownComboBox *>(cbUploadPort), &DropDownComboBox::aboutToDropDown, this,
             &TfrmSettings::cbUploadPortDropDown);
     cbBaud = new QComboBox(comGroup);
@@ -78,6 +86,7 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     grMovieMaker = new QGroupBox(QStringLiteral(" Movie Maker settings  "), this);
     grMovieMaker->setObjectName(QStringLiteral("grMovieMaker"));
     auto *mm = new QVBoxLayout(grMovieMaker);
+    tight(mm);
     cbxPlayOnSrcImg = new QCheckBox(QStringLiteral("Play on SOURCE IMAGE"), grMovieMaker);
     cbxPlayOnSrcImg->setObjectName(QStringLiteral("cbxPlayOnSrcImg"));
     cbxPlayOnScaledImg = new QCheckBox(QStringLiteral("Play on SCALED IMAGE"), grMovieMaker);
@@ -90,6 +99,7 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     grOther = new QGroupBox(QStringLiteral(" Other "), this);
     grOther->setObjectName(QStringLiteral("grOther"));
     auto *g = new QGridLayout(grOther);
+    tight(g);
     cbxCrossDoubleWidth = new QCheckBox(QStringLiteral("Cross doublewidth"), grOther);
     cbxCrossDoubleWidth->setObjectName(QStringLiteral("cbxCrossDoubleWidth"));
     cbxCrossDashLine = new QCheckBox(QStringLiteral("Cross dash line"), grOther);
@@ -145,12 +155,17 @@ QGroupBox *TfrmSettings::buildDisplaysGroup()
     grDisplays = new QGroupBox(QStringLiteral(" LED Displays parameters "), this);
     grDisplays->setObjectName(QStringLiteral("grDisplays"));
     auto *v = new QVBoxLayout(grDisplays);
+    v->setContentsMargins(6, 2, 6, 4);
+    v->setSpacing(2);
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         // The caption is padded to 38 characters, as the group's frame has always shown it.
         auto *group = new QGroupBox(
             QStringLiteral(" Display %1").arg(n).leftJustified(38, QLatin1Char(' ')), grDisplays);
         auto *g = new QGridLayout(group);
+        g->setContentsMargins(6, 0, 6, 4);
+        g->setHorizontalSpacing(4);
+        g->setVerticalSpacing(1);
         DisplayFields &f = displayFields[size_t(i)];
         auto named = [&](QWidget *w, const QString &name) {
             w->setObjectName(name);
@@ -178,7 +193,7 @@ QGroupBox *TfrmSettings::buildDisplaysGroup()
         const QList<QLineEdit *> edits = {f.org, f.width, f.height, f.mbri};
         for (int c = 0; c < 4; ++c) {
             g->addWidget(new QLabel(labels[c], group), 0, c + 1);
-            edits[c]->setFixedWidth(48);
+            edits[c]->setFixedWidth(42);
             g->addWidget(edits[c], 1, c + 1);
         }
         g->addWidget(new QLabel(QStringLiteral("Wire Type"), group), 0, 5);

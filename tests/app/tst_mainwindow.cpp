@@ -422,6 +422,57 @@ private slots:
         QCOMPARE(f->statusPanelText(1), QStringLiteral("Bitmap pasted from clipboard"));
         QTRY_COMPARE_WITH_TIMEOUT(f->statusPanelText(1), update, 4000);
     }
+
+    // A stored place from another screen layout still opens the whole window on this screen,
+    // tool bars included; only the picture area gives up height.
+    void storedPositionOffTheScreenOpensOnIt()
+    {
+        {
+            SettingsStore store;
+            store.saveWindowInt(QStringLiteral("Form1"), QStringLiteral("Left"), -500);
+            store.saveWindowInt(QStringLiteral("Form1"), QStringLiteral("Top"), 3000);
+            store.saveWindowInt(QStringLiteral("Form1"), QStringLiteral("Height"), 5000);
+            store.saveWindowInt(QStringLiteral("frmImgSource"), QStringLiteral("Left"), 9000);
+            store.saveWindowInt(QStringLiteral("frmImgSource"), QStringLiteral("Top"), -40);
+        }
+        start();
+        const QRect available = form()->screen()->availableGeometry();
+        for (QWidget *w :
+             {static_cast<QWidget *>(form()), static_cast<QWidget *>(windows->frmImgSource)}) {
+            QVERIFY2(available.contains(w->geometry()), qPrintable(w->objectName()));
+            QVERIFY(w->width() >= w->minimumWidth() && w->height() >= w->minimumHeight());
+        }
+        QCOMPARE(form()->width(), 584);
+        QCOMPARE(form()->Panel1->height(), form()->Panel1->minimumHeight());
+    }
+
+    // The source image window's own close button hides it like Q does: the next Q shows it.
+    void closeButtonOfTheSourceWindowCountsAsHiding()
+    {
+        start();
+        TfrmImgSource *src = windows->frmImgSource;
+        QVERIFY(src->isVisible());
+        src->close();
+        QVERIFY(!src->isVisible());
+        QTest::keyClick(form(), Qt::Key_Q);
+        QVERIFY(src->isVisible());
+        QVERIFY(form()->SrcImageVisible);
+    }
+
+    // Asking for more magnification than a large picture allows says so in status panel 1.
+    void cappedMagnificationIsReported()
+    {
+        start();
+        QImage photo(1280, 1024, QImage::Format_RGB32);
+        photo.fill(Qt::gray);
+        form()->setSourceImage(photo);
+        form()->RefreshGrid();
+        form()->TrackBar1->setValue(30);
+        QCOMPARE(form()->TrackBar1->value(), 4);
+        QCOMPARE(
+            form()->statusPanelText(1),
+            QStringLiteral("magnification x30 is too large for a 1280x1024 picture: showing x4"));
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

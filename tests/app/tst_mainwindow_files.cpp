@@ -461,6 +461,115 @@ private slots:
         QVERIFY(sameRgb(form()->sourceImage(), patterned(2, 2)));
         QTRY_VERIFY(!form()->btnUNDO->isEnabled());
     }
+
+    // Closing asks only when the picture differs from what was last opened, saved or made.
+    void closingAsksAboutUnsavedChangesOnly()
+    {
+        const QString p = writeFile(QStringLiteral("kept.png"), patterned(6, 5), "PNG");
+        openThroughDialog(p);
+        QVERIFY(!form()->pictureModified());
+        const auto edit = [this] {
+            form()->HistoryPush();
+            QImage picture = form()->sourceImage();
+            picture.setPixel(2, 2, qRgb(1, 2, 3));
+            form()->setSourceImage(picture);
+            form()->HistoryStore();
+            form()->RefreshGrid();
+        };
+        edit();
+        QVERIFY(form()->pictureModified());
+
+        // Cancel keeps the editor open with the change.
+        dialogs->messageAnswers.enqueue(QMessageBox::Cancel);
+        QVERIFY(!form()->close());
+        QVERIFY(form()->isVisible());
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages.last().icon, QMessageBox::Question);
+        QCOMPARE(dialogs->messages.last().title, QStringLiteral(" PYTANIE"));
+        QCOMPARE(form()->sourceImage().pixel(2, 2) & 0xFFFFFF, 0x010203u);
+
+        // Undo back to the opened picture: nothing to ask about.
+        form()->HistoryUndo();
+        QVERIFY(!form()->pictureModified());
+        form()->HistoryRedo();
+        QVERIFY(form()->pictureModified());
+
+        // Save writes the picture back to its file, then the editor closes.
+        dialogs->messageAnswers.enqueue(QMessageBox::Save);
+        QVERIFY(form()->close());
+        QCOMPARE(dialogs->messages.size(), 2);
+        QCOMPARE(QImage(p).pixel(2, 2) & 0xFFFFFF, 0x010203u);
+    }
+
+    void closingWithoutAFileNameAsksWhereToSave()
+    {
+        dialogs->onDialog = [](QDialog *d) {
+            auto *w = static_cast<TfrmNewPicture *>(d);
+            w->Edit1->setText(QStringLiteral("8"));
+            w->Edit2->setText(QStringLiteral("8"));
+            w->btnOKClick();
+            return d->result();
+        };
+        form()->AdvGlowButton7->click();
+        QCOMPARE(form()->sourceImage().size(), QSize(8, 8));
+        QVERIFY(form()->CurrentFileName.isEmpty());
+        QVERIFY(!form()->pictureModified());
+        QImage picture = form()->sourceImage();
+        picture.fill(qRgb(9, 8, 7));
+        form()->HistoryPush();
+        form()->setSourceImage(picture);
+        form()->HistoryStore();
+
+        // Save, then Cancel in the file dialog: nothing written, the editor stays.
+        dialogs->messageAnswers.enqueue(QMessageBox::Save);
+        QVERIFY(!form()->close());
+        QVERIFY(form()->isVisible());
+
+        // Save with the BMP type: a real BMP, and the editor closes.
+        dialogs->messageAnswers.enqueue(QMessageBox::Save);
+        dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("fresh")), 2));
+        QVERIFY(form()->close());
+        QFile written(path(QStringLiteral("fresh.bmp")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(2), QByteArray("BM"));
+    }
+
+    void discardClosesWithoutWriting()
+    {
+        const QString p = writeFile(QStringLiteral("untouched.png"), patterned(4, 4), "PNG");
+        openThroughDialog(p);
+        const QByteArray before = [&] {
+            QFile f(p);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        QImage picture = form()->sourceImage();
+        picture.fill(Qt::white);
+        form()->setSourceImage(picture);
+        dialogs->messageAnswers.enqueue(QMessageBox::Discard);
+        QVERIFY(form()->close());
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // A picture just opened, made new or saved closes without a question.
+    void unchangedPictureClosesWithoutAQuestion()
+    {
+        const QString p = writeFile(QStringLiteral("plain.png"), patterned(4, 4), "PNG");
+        openThroughDialog(p);
+        QImage picture = form()->sourceImage();
+        picture.fill(Qt::red);
+        form()->setSourceImage(picture);
+        dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("saved")), 1));
+        form()->btnSaveSrcImage->click();
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("saved.png"))));
+        QVERIFY(!form()->pictureModified());
+        // A change of pixel format alone (as the C source makes) is no change of the picture.
+        form()->setSourceImage(form()->sourceImage().convertToFormat(QImage::Format_RGB888));
+        QVERIFY(form()->close());
+        QVERIFY(dialogs->messages.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestMainWindowFiles)

@@ -187,9 +187,56 @@ private slots:
         QVERIFY(setups().last().startsWith(QStringLiteral("setup: display 1,")));
     }
 
+    // A picture the display link cannot take is said once in status panel 1, not per redraw.
+    void refusedPictureIsReportedOncePerReason()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(form()->imgComConnected->isVisible(), 5000);
+        const QImage before = form()->sourceImage();
+        QImage wide(300, 20, QImage::Format_RGB32);
+        wide.fill(Qt::green);
+        const int framesBefore = int(frames().size());
+        form()->setSourceImage(wide);
+        form()->RefreshGrid();
+        QCOMPARE(form()->statusPanelText(1),
+                 QStringLiteral("not sent to the display: the picture is 300 x 20 pixels and the "
+                                "display link takes pictures of at most 256 x 256"));
+        form()->ShowStatusMessage(QStringLiteral("something else"));
+        form()->RefreshGrid();
+        QCOMPARE(form()->statusPanelText(1), QStringLiteral("something else"));
+
+        // 90 x 90 fits the size guard but its frame is over 8192 bytes: another reason.
+        QImage big(90, 90, QImage::Format_RGB32);
+        big.fill(Qt::blue);
+        form()->setSourceImage(big);
+        form()->RefreshGrid();
+        QVERIFY(form()->statusPanelText(1).startsWith(
+            QStringLiteral("not sent to the display: it is 24312 bytes long")));
+
+        // A picture that goes through clears the memory: the next refusal is said again.
+        form()->setSourceImage(before);
+        form()->RefreshGrid();
+        QTRY_VERIFY_WITH_TIMEOUT(int(frames().size()) > framesBefore, 5000);
+        form()->setSourceImage(wide);
+        form()->RefreshGrid();
+        QVERIFY(form()->statusPanelText(1).startsWith(QStringLiteral("not sent to the display")));
+        form()->setSourceImage(before);
+        form()->RefreshGrid();
+    }
+
+    void connectionIndicatorSaysPortAndState()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(form()->imgComConnected->isVisible(), 5000);
+        QCOMPARE(form()->imgComConnected->toolTip(),
+                 QStringLiteral("Display port %1: connected").arg(link));
+    }
+
     void vanishedPortTurnsTheControlsBackAndItsReturnReconnects()
     {
         QTRY_VERIFY(form()->ZelComPort1->Connected());
+        // What the brightness control shows goes out again after the reconnection.
+        form()->tbBright->setValue(77);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !setups().isEmpty() && setups().last().contains(QStringLiteral("brightness 77")), 5000);
         stopDisplay();
         QTRY_VERIFY_WITH_TIMEOUT(!form()->ZelComPort1->Connected(), 5000);
         QTRY_VERIFY(form()->imgComDisconnected->isVisible());
@@ -199,6 +246,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(form()->ZelComPort1->Connected(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!frames().isEmpty(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(form()->Panel1->height(), 214, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!setups().isEmpty(), 5000);
+        QVERIFY2(setups().last().contains(QStringLiteral("brightness 77")),
+                 qPrintable(setups().last()));
+    }
+
+    // A port that cannot be opened is named in status panel 1 with the link's reason.
+    void portThatCannotBeOpenedIsReported()
+    {
+        TfrmSettings *settings = windows->frmSettings;
+        const QString missing = env.root() + QStringLiteral("/no-such-port");
+        settings->cbUploadPort->setEditText(missing);
+        form()->ComPortConnect();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            form()->statusPanelText(1).startsWith(
+                QStringLiteral("display port %1 cannot be opened: ").arg(missing)),
+            5000);
+        QVERIFY(form()->statusPanelText(1).size() >
+                QStringLiteral("display port %1 cannot be opened: ").arg(missing).size());
+        QVERIFY(form()->imgComDisconnected->toolTip().contains(missing));
+        QVERIFY(form()->imgComDisconnected->toolTip().contains(QLatin1String("cannot be opened")));
     }
 };
 
