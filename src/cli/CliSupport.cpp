@@ -2,11 +2,125 @@
 
 #include "CliCommand.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMutex>
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace Cli {
+
+namespace {
+
+// What the message handler knows: the command to name and the window system's first complaint
+// while the application starts, which says why a platform plugin could not start far better
+// than Qt's fatal message does.
+struct HeldMessages {
+    QMutex lock;
+    QString command;
+    QString windowSystem;
+};
+
+HeldMessages &held()
+{
+    static HeldMessages instance;
+    return instance;
+}
+
+QString withoutFullStop(QString sentence)
+{
+    sentence = sentence.trimmed();
+    while (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    return sentence;
+}
+
+void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    HeldMessages &h = held();
+    QMutexLocker locker(&h.lock);
+    if (type != QtFatalMsg) {
+        if (QCoreApplication::startingUp() && context.category &&
+            qstrncmp(context.category, "qt.qpa", 6) == 0 && h.windowSystem.isEmpty())
+            h.windowSystem = message;
+        return;
+    }
+    // Qt would abort after this with a core dump and several lines of its own.
+    QString sentence;
+    if (QCoreApplication::startingUp() && !h.windowSystem.isEmpty()) {
+        sentence = QStringLiteral("Qt cannot start its window system: %1.")
+                       .arg(withoutFullStop(h.windowSystem));
+    } else {
+        QString first = message.section(QLatin1Char('\n'), 0, 0);
+        const int end = int(first.indexOf(QLatin1String(". ")));
+        if (end > 0)
+            first.truncate(end);
+        sentence = QStringLiteral("Qt cannot go on: %1.").arg(withoutFullStop(first));
+    }
+    const QString prefix = h.command.isEmpty() ? QStringLiteral("pixlorn-cli: ")
+                                               : QStringLiteral("pixlorn-cli %1: ").arg(h.command);
+    const QByteArray line = (prefix + sentence + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+    std::_Exit(CliExit::Failed);
+}
+
+} // namespace
+
+void holdBackLibraryMessages(const QString &command)
+{
+    {
+        QMutexLocker locker(&held().lock);
+        held().command = command;
+    }
+    qInstallMessageHandler(onQtMessage);
+}
+
+LibraryOutputMuffle::LibraryOutputMuffle()
+{
+#ifdef Q_OS_UNIX
+    std::fflush(stderr);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull < 0)
+        return;
+    m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (m_saved >= 0)
+        ::dup2(devNull, STDERR_FILENO);
+    ::close(devNull);
+#endif
+}
+
+LibraryOutputMuffle::~LibraryOutputMuffle()
+{
+#ifdef Q_OS_UNIX
+    if (m_saved < 0)
+        return;
+    std::fflush(stderr);
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+#endif
+}
+
+PictureFile::LoadResult loadPicture(const QString &path)
+{
+    const LibraryOutputMuffle muffle;
+    return PictureFile::load(path);
+}
+
+PictureFile::SaveResult savePicture(const QString &path, PictureFile::Format format,
+                                    const QImage &picture)
+{
+    const LibraryOutputMuffle muffle;
+    return PictureFile::save(path, format, picture);
+}
 
 OptionParts splitOption(const QString &argument)
 {
@@ -18,29 +132,52 @@ OptionParts splitOption(const QString &argument)
 
 int usage(const char *command, const QString &sentence)
 {
-    QTextStream(stderr) << "pixlorn-cli " << command << ": " << sentence << "; see 'pixlorn-cli "
-                        << command << " --help'.\n";
+    QTextStream(stderr) << "pixlorn-cli " << command << ": " << withoutFullStop(sentence)
+                        << "; see 'pixlorn-cli " << command << " --help'.\n";
     return CliExit::Usage;
 }
 
-int failed(const QString &sentence)
+int failed(const char *command, const QString &sentence)
 {
-    QTextStream(stderr) << sentence << "\n";
+    QTextStream(stderr) << "pixlorn-cli " << command << ": " << sentence.trimmed() << "\n";
     return CliExit::Failed;
 }
 
-int writeOutput(const QByteArray &bytes, const std::optional<QString> &outPath, const QString &what)
+QString reasonOr(const QString &reason, const QString &fallback)
+{
+    const QString r = withoutFullStop(reason);
+    if (r.isEmpty() || r.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0 ||
+        r == QCoreApplication::translate("QIODevice", "Unknown error"))
+        return fallback;
+    return r;
+}
+
+bool standardOutputIsTerminal()
+{
+#ifdef Q_OS_UNIX
+    return ::isatty(STDOUT_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+int writeOutput(const char *command, const QByteArray &bytes, const std::optional<QString> &outPath,
+                const QString &what)
 {
     if (!outPath) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
             !out.flush())
-            return failed(QStringLiteral("Cannot write the %1 to standard output.").arg(what));
+            return failed(command,
+                          QStringLiteral("Cannot write the %1 to standard output.").arg(what));
         return CliExit::Ok;
     }
     QSaveFile out(*outPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return failed(QStringLiteral("Cannot write \"%1\": %2.").arg(*outPath, out.errorString()));
+        return failed(command,
+                      QStringLiteral("Cannot write \"%1\": %2.")
+                          .arg(*outPath, reasonOr(out.errorString(),
+                                                  QStringLiteral("the file system refused it"))));
     return CliExit::Ok;
 }
 

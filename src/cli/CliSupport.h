@@ -1,11 +1,41 @@
 #pragma once
 
+#include "picture/PictureFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
 // What every subcommand does the same way: its two kinds of error and writing its result.
 namespace Cli {
+
+// Installs the process's Qt message handler, before QGuiApplication exists. What Qt and the
+// libraries under it say on their own (libpng's complaints through Qt's image readers,
+// QImage's warnings, the platform plugin's notes) is held back, so standard error carries the
+// command's one sentence and nothing else. A fatal message, which would abort the process with
+// several lines, ends it with one sentence of ours instead: prefixed with command, or with
+// "pixlorn-cli" alone when command is empty.
+void holdBackLibraryMessages(const QString &command);
+
+// While it lives, what the libraries write straight to standard error, outside Qt's messages,
+// goes nowhere: libpng reports a damaged file with a line of its own before Qt's reader gives
+// up. The command's sentence comes after, once standard error is back.
+class LibraryOutputMuffle
+{
+public:
+    LibraryOutputMuffle();
+    ~LibraryOutputMuffle();
+    LibraryOutputMuffle(const LibraryOutputMuffle &) = delete;
+    LibraryOutputMuffle &operator=(const LibraryOutputMuffle &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// PictureFile::load and PictureFile::save with the libraries muffled.
+PictureFile::LoadResult loadPicture(const QString &path);
+PictureFile::SaveResult savePicture(const QString &path, PictureFile::Format format,
+                                    const QImage &picture);
 
 // An option given as "--name=value" split into its name and value; any other argument comes back
 // as the name with an empty value.
@@ -17,15 +47,22 @@ struct OptionParts {
 OptionParts splitOption(const QString &argument);
 
 // Wrong usage: "pixlorn-cli COMMAND: SENTENCE; see 'pixlorn-cli COMMAND --help'." on standard
-// error; returns the usage exit status.
+// error (a full stop that ends sentence is dropped); returns the usage exit status.
 int usage(const char *command, const QString &sentence);
 
-// The work failed: the sentence alone on standard error; returns the failure exit status.
-int failed(const QString &sentence);
+// The work failed: "pixlorn-cli COMMAND: SENTENCE" on standard error; returns the failure exit
+// status.
+int failed(const char *command, const QString &sentence);
+
+// A reason from Qt or the system, or fallback when it names none ("Unknown error", empty).
+QString reasonOr(const QString &reason, const QString &fallback);
+
+// Whether standard output is a terminal, where raw bytes would only garble the screen.
+bool standardOutputIsTerminal();
 
 // Writes bytes to outPath through a temporary file (an existing file stays whole on failure),
 // or to standard output without one; what names the bytes in the error sentence.
-int writeOutput(const QByteArray &bytes, const std::optional<QString> &outPath,
+int writeOutput(const char *command, const QByteArray &bytes, const std::optional<QString> &outPath,
                 const QString &what);
 
 } // namespace Cli

@@ -1,6 +1,7 @@
 #include "CsourceCommand.h"
 
 #include "CliCommand.h"
+#include "CliSupport.h"
 
 #include "csource/CSourceGenerator.h"
 #include "picture/PictureFile.h"
@@ -31,20 +32,14 @@ const char Help[] =
     "Exit status: 0 written, 1 the picture cannot be read or OUT cannot be written, 2 wrong "
     "usage.\n";
 
-// One line: what is wrong, and where the usage is described.
-int usageError(QString sentence)
+int usageError(const QString &sentence)
 {
-    if (sentence.endsWith(QLatin1Char('.')))
-        sentence.chop(1);
-    QTextStream(stderr) << "pixlorn-cli csource: " << sentence
-                        << "; see 'pixlorn-cli csource --help'.\n";
-    return CliExit::Usage;
+    return Cli::usage(CsourceCommand::Name, sentence);
 }
 
 int failure(const QString &sentence)
 {
-    QTextStream(stderr) << sentence << "\n";
-    return CliExit::Failed;
+    return Cli::failed(CsourceCommand::Name, sentence);
 }
 
 QString quoted(const QString &path)
@@ -108,7 +103,7 @@ int CsourceCommand::run(const QStringList &args)
         return usageError(QStringLiteral("The file name given with -o is empty"));
 
     const QString input = inputs.first();
-    const PictureFile::LoadResult loaded = PictureFile::load(input);
+    const PictureFile::LoadResult loaded = Cli::loadPicture(input);
     if (loaded.status == PictureFile::LoadStatus::UnknownExtension)
         return failure(QStringLiteral("Cannot open %1: its extension is not one of the picture "
                                       "formats read (.png, .jpg, .ico, .bmp).")
@@ -129,6 +124,8 @@ int CsourceCommand::run(const QStringList &args)
     QSaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         return failure(
-            QStringLiteral("Cannot write %1: %2.").arg(quoted(outPath), file.errorString()));
+            QStringLiteral("Cannot write %1: %2.")
+                .arg(quoted(outPath), Cli::reasonOr(file.errorString(),
+                                                    QStringLiteral("the file system refused it"))));
     return CliExit::Ok;
 }

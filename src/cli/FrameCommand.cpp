@@ -25,20 +25,25 @@ const char *const HelpText =
     "  --mode gray   palette frame of the picture reduced to 256 grays\n"
     "  --mode mono   palette frame of the picture's own colours\n"
     "  --x N, --y N  where the picture appears on the display (default 0; sent modulo 65536)\n"
-    "  -o OUT        the file to write; standard output without it\n"
+    "  -o OUT        the file to write; standard output without it, which must not be a\n"
+    "                terminal\n"
     "  -h, --help    show this text\n"
     "\n"
     "INPUT is opened as the editor opens pictures (.png, .jpg, .bmp, .ico; at most 1280 x 1024).\n"
     "The frame is written whatever its size; 'send' applies the editor's limits.\n"
     "\n"
     "Exit status: 0 written, 1 INPUT could not be read or OUT could not be written, 2 wrong "
-    "usage.\n";
+    "usage\n"
+    "(standard output a terminal without -o included).\n";
 
-using Cli::failed;
+int failed(const QString &sentence)
+{
+    return Cli::failed(Name, sentence);
+}
 
 int usage(const QString &sentence)
 {
-    return Cli::usage("frame", sentence);
+    return Cli::usage(Name, sentence);
 }
 
 bool parseInt(const QString &text, int *value)
@@ -80,7 +85,7 @@ Take takeOption(const QStringList &args, int &i, FrameOptions &options, QString 
 
 bool loadPicture(const QString &path, QImage *picture, QString *error)
 {
-    const PictureFile::LoadResult loaded = PictureFile::load(path);
+    const PictureFile::LoadResult loaded = Cli::loadPicture(path);
     if (loaded.ok()) {
         *picture = loaded.picture;
         return true;
@@ -127,6 +132,9 @@ int run(const QStringList &args)
             QStringLiteral("only one INPUT picture can be given, not %1").arg(inputs.size()));
     if (outPath && outPath->isEmpty())
         return usage(QStringLiteral("-o needs a file name"));
+    if (!outPath && Cli::standardOutputIsTerminal())
+        return usage(QStringLiteral("standard output is a terminal, which cannot take the raw "
+                                    "frame bytes: give -o OUT or redirect them to a file"));
 
     QImage picture;
     QString error;
@@ -134,7 +142,7 @@ int run(const QStringList &args)
         return failed(error);
     const QByteArray frame = DisplayFrame::build(picture, options.mode, options.x, options.y);
 
-    return Cli::writeOutput(frame, outPath, QStringLiteral("frame"));
+    return Cli::writeOutput(Name, frame, outPath, QStringLiteral("frame"));
 }
 
 } // namespace FrameCommand

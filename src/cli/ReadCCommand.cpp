@@ -1,6 +1,7 @@
 #include "ReadCCommand.h"
 
 #include "CliCommand.h"
+#include "CliSupport.h"
 
 #include "csource/CSourceReader.h"
 #include "picture/PictureFile.h"
@@ -31,15 +32,12 @@ const char Help[] =
 
 int usageError(const QString &sentence)
 {
-    QTextStream err(stderr);
-    err << "pixlorn-cli read-c: " << sentence << "\n" << Usage;
-    return CliExit::Usage;
+    return Cli::usage(ReadCCommand::Name, sentence);
 }
 
 int failure(const QString &sentence)
 {
-    QTextStream(stderr) << "pixlorn-cli read-c: " << sentence << "\n";
-    return CliExit::Failed;
+    return Cli::failed(ReadCCommand::Name, sentence);
 }
 
 QString quoted(const QString &path)
@@ -93,12 +91,14 @@ int ReadCCommand::run(const QStringList &args)
         opened = file.open(QIODevice::ReadOnly);
     }
     if (!opened)
-        return failure(
-            QStringLiteral("Cannot read %1: %2.").arg(quoted(input), file.errorString()));
+        return failure(QStringLiteral("Cannot read %1: %2.")
+                           .arg(quoted(input), Cli::reasonOr(file.errorString(),
+                                                             QStringLiteral("it cannot be read"))));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return failure(
-            QStringLiteral("Cannot read %1: %2.").arg(quoted(input), file.errorString()));
+        return failure(QStringLiteral("Cannot read %1: %2.")
+                           .arg(quoted(input), Cli::reasonOr(file.errorString(),
+                                                             QStringLiteral("it cannot be read"))));
     file.close();
 
     const CSourceReader::ReadResult result = CSourceReader::read(RecentList::decodeText(bytes));
@@ -106,9 +106,10 @@ int ReadCCommand::run(const QStringList &args)
         return failure(result.message);
     // Drawn, but a later line stopped the reading: the picture is written, the reason told.
     if (!result.message.isEmpty())
-        QTextStream(stderr) << "pixlorn-cli read-c: " << result.message << "\n";
+        QTextStream(stderr) << "pixlorn-cli " << ReadCCommand::Name << ": " << result.message
+                            << "\n";
 
-    const PictureFile::SaveResult saved = PictureFile::save(outPath, *format, result.picture);
+    const PictureFile::SaveResult saved = Cli::savePicture(outPath, *format, result.picture);
     if (!saved.ok)
         return failure(saved.message);
     return CliExit::Ok;

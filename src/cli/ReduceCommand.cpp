@@ -5,16 +5,9 @@
 #include "csource/ColorReduction.h"
 #include "picture/PictureFile.h"
 
-#include <QLoggingCategory>
 #include <QTextStream>
 
-#include <cstdio>
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace ReduceCommand {
 
@@ -39,52 +32,14 @@ const char *const HelpText =
     "Exit status: 0 written, 1 INPUT could not be read or OUT could not be written, 2 wrong "
     "usage.\n";
 
-using Cli::failed;
+int failed(const QString &sentence)
+{
+    return Cli::failed(Name, sentence);
+}
 
 int usage(const QString &sentence)
 {
-    return Cli::usage("reduce", sentence);
-}
-
-// Holds back what the image decoders print on their own (libpng reports a damaged file on
-// standard error before Qt's reader gives up), so a failure is told in our one sentence.
-class DecoderQuiet
-{
-public:
-    DecoderQuiet()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
-#ifdef Q_OS_UNIX
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        if (m_saved >= 0 && devNull >= 0)
-            ::dup2(devNull, STDERR_FILENO);
-        if (devNull >= 0)
-            ::close(devNull);
-#endif
-    }
-    ~DecoderQuiet()
-    {
-#ifdef Q_OS_UNIX
-        std::fflush(stderr);
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-#endif
-    }
-    DecoderQuiet(const DecoderQuiet &) = delete;
-    DecoderQuiet &operator=(const DecoderQuiet &) = delete;
-
-private:
-    int m_saved = -1;
-};
-
-PictureFile::LoadResult loadQuietly(const QString &path)
-{
-    const DecoderQuiet quiet;
-    return PictureFile::load(path);
+    return Cli::usage(Name, sentence);
 }
 
 } // namespace
@@ -134,7 +89,7 @@ int run(const QStringList &args)
         return usage(QStringLiteral("OUT must end in .png, .bmp or .jpg"));
 
     const QString &inPath = inputs.first();
-    const PictureFile::LoadResult loaded = loadQuietly(inPath);
+    const PictureFile::LoadResult loaded = Cli::loadPicture(inPath);
     if (!loaded.ok()) {
         if (!loaded.message.isEmpty())
             return failed(loaded.message);
@@ -150,7 +105,7 @@ int run(const QStringList &args)
                          : ColorReduction::reducedIndexed(loaded.picture, mode);
     if (*format == PictureFile::Format::Jpg)
         reduced = reduced.convertToFormat(QImage::Format_RGB32);
-    const PictureFile::SaveResult saved = PictureFile::save(*outPath, *format, reduced);
+    const PictureFile::SaveResult saved = Cli::savePicture(*outPath, *format, reduced);
     if (!saved.ok)
         return failed(saved.message);
     return CliExit::Ok;

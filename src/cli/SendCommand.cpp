@@ -8,10 +8,18 @@
 #include "display/TZelComPort.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
 #include <QTextStream>
 #include <QTimer>
 
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace SendCommand {
 
@@ -34,18 +42,75 @@ const char *const HelpTop =
 const char *const HelpBottom =
     "  -h, --help    show this text\n"
     "\n"
-    "Exit status: 0 sent, 1 INPUT could not be read, the picture was refused or the port failed,\n"
-    "2 wrong usage.\n";
+    "Exit status: 0 sent, 1 INPUT could not be read, the picture was refused, the port could not\n"
+    "be opened (missing, busy) or hung up before the picture was through, 2 wrong usage.\n";
 
 // Opening a port, and each frame on top of its time on the wire, may take this long.
 constexpr int OpenTimeoutMs = 10000;
 constexpr int WriteMarginMs = 10000;
 
-using Cli::failed;
+int failed(const QString &sentence)
+{
+    return Cli::failed(Name, sentence);
+}
 
 int usage(const QString &sentence)
 {
-    return Cli::usage("send", sentence);
+    return Cli::usage(Name, sentence);
+}
+
+// The link's last error: the serial layer's code (QSerialPort::SerialPortError) or one of the
+// link's own (TZelComPort::ErrorCode), and the serial layer's own words.
+struct LinkError {
+    int code = 0;
+    QString text;
+};
+
+LinkError linkError(int code, const QString &description)
+{
+    // The link puts "err - " before the serial layer's words; its own codes carry only a name.
+    const QString layerPrefix = QStringLiteral("err - ");
+    return {code,
+            description.startsWith(layerPrefix) ? description.mid(layerPrefix.size()) : QString()};
+}
+
+// Why the port would not open, in the user's terms.
+QString openFailure(const QString &port, int baud, const LinkError &error)
+{
+    const QFileInfo info(port);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("cannot open the port %1: there is no such port (the link leads to "
+                              "%2, which is gone).")
+            .arg(port, info.symLinkTarget());
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(port).constData(), &st) == 0 && !S_ISCHR(st.st_mode))
+        return QStringLiteral("cannot open the port %1: it is not a serial port but a %2.")
+            .arg(port, S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"));
+#endif
+    switch (error.code) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("cannot open the port %1: there is no such port.").arg(port);
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+#ifdef Q_OS_UNIX
+        // Qt reports a port that another program holds (through its lock file, or the
+        // terminal's exclusive mode) as a permission error: a port we may open is busy.
+        if (::access(QFile::encodeName(port).constData(), R_OK | W_OK) != 0)
+            return QStringLiteral("cannot open the port %1: you have no permission to use it.")
+                .arg(port);
+#endif
+        return QStringLiteral("the port %1 is busy: another program is using it.").arg(port);
+    case TZelComPort::ErrWrongParameter:
+        return QStringLiteral("cannot open the port %1: it refuses %2 baud, 8 data bits, no "
+                              "parity, one stop bit.")
+            .arg(port)
+            .arg(baud);
+    default:
+        break;
+    }
+    return QStringLiteral("cannot open the port %1: %2.")
+        .arg(port, Cli::reasonOr(error.text, QStringLiteral("the port refused to open")));
 }
 
 } // namespace
@@ -122,12 +187,12 @@ int run(const QStringList &args)
     link.SetAutoCR(false);
 
     QEventLoop loop;
-    QString comError;
+    LinkError lastError;
     bool connected = false;
     bool sending = false;
     bool lost = false;
     QObject::connect(&link, &TZelComPort::OnComError, &loop,
-                     [&](int, const QString &desc) { comError = desc; });
+                     [&](int code, const QString &desc) { lastError = linkError(code, desc); });
     QObject::connect(&link, &TZelComPort::OnConnected, &loop, [&] {
         connected = true;
         loop.quit();
@@ -144,20 +209,28 @@ int run(const QStringList &args)
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    const auto portFailed = [&](const QString &what) {
+    const auto linkFailed = [&](const QString &sentence) {
         link.SetConnected(false);
-        return failed(QStringLiteral("Cannot %1 %2%3.")
-                          .arg(what, *port,
-                               comError.isEmpty() ? QString() : QStringLiteral(": ") + comError));
+        return failed(sentence);
     };
+    const QString hungUp =
+        QStringLiteral("the port %1 hung up while the picture was on its way: the display was "
+                       "closed or unplugged.")
+            .arg(*port);
 
     link.SetActive(true);
     link.SetConnected(true);
     timeout.start(OpenTimeoutMs);
     if (!connected && !lost)
         loop.exec();
-    if (!connected || lost)
-        return portFailed(QStringLiteral("open"));
+    if (!connected && !lost)
+        return linkFailed(QStringLiteral("cannot open the port %1: it did not open within %2 s.")
+                              .arg(*port)
+                              .arg(OpenTimeoutMs / 1000));
+    if (!connected)
+        return linkFailed(openFailure(*port, baud, lastError));
+    if (lost)
+        return linkFailed(hungUp);
 
     sending = true;
     link.SendString(command);
@@ -166,13 +239,28 @@ int run(const QStringList &args)
     // and closing too early would throw that away.
     const qint64 wireMs = (command.size() + frame.size()) * 10 * 1000 / baud + 1;
     timeout.start(int(wireMs) + WriteMarginMs);
-    if (link.GetQueue() != 0)
+    if (link.GetQueue() != 0 && !lost)
         loop.exec();
-    if (lost || link.GetQueue() != 0)
-        return portFailed(QStringLiteral("write to"));
+    if (lost)
+        return linkFailed(hungUp);
+    if (link.GetQueue() != 0) {
+        const QString reason = Cli::reasonOr(lastError.text, QString());
+        return linkFailed(
+            QStringLiteral("the port %1 did not take the picture within %2 s: the display does "
+                           "not read%3.")
+                .arg(*port)
+                .arg((wireMs + WriteMarginMs) / 1000)
+                .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+    }
+    // The bytes are still on their way: a display that hangs up meanwhile has not shown the
+    // picture. The link notices a hang-up within one of its 100 ms checks.
     QEventLoop drain;
+    QObject::connect(&link, &TZelComPort::OnDisconnected, &drain, &QEventLoop::quit);
     QTimer::singleShot(int(wireMs) + 100, &drain, &QEventLoop::quit);
-    drain.exec();
+    if (!lost)
+        drain.exec();
+    if (lost)
+        return linkFailed(hungUp);
     link.SetConnected(false);
     return CliExit::Ok;
 }

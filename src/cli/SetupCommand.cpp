@@ -31,10 +31,12 @@ const char *const HelpTop =
     "\n";
 
 const char *const HelpBottom =
-    "  -o OUT        the file to write; standard output without it\n"
+    "  -o OUT        the file to write; standard output without it, which must not be a\n"
+    "                terminal\n"
     "  -h, --help    show this text\n"
     "\n"
-    "Exit status: 0 written, 1 OUT could not be written, 2 wrong usage.\n";
+    "Exit status: 0 written, 1 OUT could not be written, 2 wrong usage (standard output a\n"
+    "terminal without -o included).\n";
 
 // A numeric setup option and the largest value its field holds.
 struct Field {
@@ -46,11 +48,9 @@ const Field Fields[] = {{"--idx", 255},      {"--org", 65535},  {"--width", 6553
                         {"--height", 65535}, {"--wiretype", 3}, {"--bright", 255},
                         {"--stacked", 1}};
 
-using Cli::failed;
-
 int usage(const QString &sentence)
 {
-    return Cli::usage("setup", sentence);
+    return Cli::usage(Name, sentence);
 }
 
 } // namespace
@@ -126,8 +126,13 @@ int run(const QStringList &args)
         }
     }
 
+    if (!outPath && Cli::standardOutputIsTerminal())
+        return usage(QStringLiteral("standard output is a terminal, which cannot take the raw "
+                                    "bytes of the setup command: give -o OUT or redirect them "
+                                    "to a file"));
+
     const QByteArray command = DisplaySetup::command(options.record, quint8(options.brightness));
-    return Cli::writeOutput(command, outPath, QStringLiteral("setup command"));
+    return Cli::writeOutput(Name, command, outPath, QStringLiteral("setup command"));
 }
 
 } // namespace SetupCommand

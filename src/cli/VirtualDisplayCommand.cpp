@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -54,11 +55,14 @@ constexpr int MaxScale = 64;
 // Quiet time after which a message still missing bytes is taken to be a false start.
 constexpr int IdleMs = 300;
 
-using Cli::failed;
+int failed(const QString &sentence)
+{
+    return Cli::failed(Name, sentence);
+}
 
 int usage(const QString &sentence)
 {
-    return Cli::usage("virtual-display", sentence);
+    return Cli::usage(Name, sentence);
 }
 
 QString errnoText()
@@ -68,9 +72,15 @@ QString errnoText()
 
 // Written by the signal handler, read by the event loop: the only safe way out of a handler.
 int signalPipe[2] = {-1, -1};
+// Set by the signal handler too: work already under way (a burst of frames from a sender that
+// never pauses, each written as a PNG) sees it at once and stops, instead of keeping the event
+// loop from the pipe.
+std::atomic<bool> endRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets it");
 
 void onSignal(int)
 {
+    endRequested = true;
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
 }
@@ -127,6 +137,19 @@ public:
     bool open(const QString &link, QString *error)
     {
         m_link = link;
+        // Watched before the link exists, so a signal can never leave the link behind.
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+            *error = QStringLiteral("Cannot watch for signals: %1.").arg(errnoText());
+            return false;
+        }
+        ::fcntl(signalPipe[1], F_SETFL, ::fcntl(signalPipe[1], F_GETFL) | O_NONBLOCK);
+        struct sigaction sa {};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGINT, &sa, nullptr);
+        ::sigaction(SIGTERM, &sa, nullptr);
+
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
             *error = QStringLiteral("Cannot open a pseudo-terminal: %1.").arg(errnoText());
@@ -168,16 +191,6 @@ public:
         }
         m_linked = true;
 
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
-            *error = QStringLiteral("Cannot watch for signals: %1.").arg(errnoText());
-            return false;
-        }
-        struct sigaction sa {};
-        sa.sa_handler = onSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        ::sigaction(SIGINT, &sa, nullptr);
-        ::sigaction(SIGTERM, &sa, nullptr);
         return true;
     }
 
@@ -265,13 +278,19 @@ int run(const QStringList &args)
     int result = CliExit::Ok;
     QTextStream out(stdout);
     display.setListener([&](const VirtualDisplay::Message &m) {
+        if (endRequested)
+            return;
         out << m.describe() << "\n";
         out.flush();
         const bool frame = m.kind == VirtualDisplay::Message::TrueColorFrame ||
                            m.kind == VirtualDisplay::Message::PaletteFrame;
-        if (frame && png && !display.writePng(*png, scale, &error)) {
-            QTextStream(stderr) << error << "\n";
-            result = CliExit::Failed;
+        bool written = true;
+        if (frame && png) {
+            const Cli::LibraryOutputMuffle muffle;
+            written = display.writePng(*png, scale, &error);
+        }
+        if (!written) {
+            result = failed(error);
             QCoreApplication::exit(CliExit::Failed);
         }
         if (ledWindow)
@@ -285,23 +304,24 @@ int run(const QStringList &args)
 
     QSocketNotifier reader(session.master(), QSocketNotifier::Read);
     QObject::connect(&reader, &QSocketNotifier::activated, [&] {
+        // One read each time: a sender that never pauses must not keep the event loop from
+        // the signals and the window; the notifier comes back while bytes are waiting.
         char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(session.master(), chunk, sizeof chunk);
-            if (n > 0) {
-                display.feed(chunk, n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-                QTextStream(stderr)
-                    << "Cannot read " << session.slaveName() << ": " << errnoText() << ".\n";
-                reader.setEnabled(false);
-                result = CliExit::Failed;
-                QCoreApplication::exit(CliExit::Failed);
-            }
-            break;
+        ssize_t n;
+        do {
+            n = ::read(session.master(), chunk, sizeof chunk);
+        } while (n < 0 && errno == EINTR && !endRequested);
+        if (endRequested) {
+            reader.setEnabled(false);
+            return;
+        }
+        if (n > 0) {
+            display.feed(chunk, n);
+        } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            result =
+                failed(QStringLiteral("Cannot read %1: %2.").arg(session.slaveName(), errnoText()));
+            reader.setEnabled(false);
+            QCoreApplication::exit(CliExit::Failed);
         }
         if (display.pendingBytes() > 0)
             idle.start();

@@ -1,5 +1,6 @@
 // pixlorn-cli: the editor's core on the command line, for firmware builds and scripts.
 #include "CliCommand.h"
+#include "CliSupport.h"
 #include "VirtualDisplayCommand.h"
 #include "app/AppVersion.h"
 
@@ -14,14 +15,15 @@ namespace {
 void printOverview(QTextStream &out)
 {
     out << "Usage: pixlorn-cli <command> [options]\n"
-           "       pixlorn-cli --help | --version\n\n"
+           "       pixlorn-cli help [<command>] | --help | --version\n\n"
            "Pixlorn's pictures, C source and LED display link on the command line.\n";
     const auto &commands = cliCommands();
     if (!commands.isEmpty()) {
         out << "\nCommands:\n";
         for (const CliCommand &c : commands)
             out << "  " << QString::fromLatin1(c.name).leftJustified(16) << c.summary << "\n";
-        out << "\n'pixlorn-cli <command> --help' describes one command.\n";
+        out << "\n'pixlorn-cli <command> --help' or 'pixlorn-cli help <command>' describes one "
+               "command.\n";
     }
 }
 
@@ -41,15 +43,58 @@ void ensureRuntimeFolder()
 #endif
 }
 
+const CliCommand *findCommand(const QString &name)
+{
+    for (const CliCommand &c : cliCommands()) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+QString commandNames()
+{
+    QStringList names;
+    for (const CliCommand &c : cliCommands())
+        names << QString::fromLatin1(c.name);
+    return names.join(QLatin1String(", "));
+}
+
+// `pixlorn-cli help [COMMAND]`: the overview, or the command's own --help.
+int help(const QStringList &args)
+{
+    if (args.isEmpty()) {
+        QTextStream out(stdout);
+        printOverview(out);
+        return CliExit::Ok;
+    }
+    QTextStream err(stderr);
+    if (args.size() > 1) {
+        err << "pixlorn-cli help: name one command, not " << args.size()
+            << "; see 'pixlorn-cli --help'.\n";
+        return CliExit::Usage;
+    }
+    if (const CliCommand *c = findCommand(args.first()))
+        return c->run({QStringLiteral("--help")});
+    err << "pixlorn-cli help: unknown command '" << args.first() << "' (the commands are "
+        << commandNames() << "); see 'pixlorn-cli --help'.\n";
+    return CliExit::Usage;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // Pictures and fonts need Qt Gui, but never a screen, except the virtual display's window.
     QStringList rawArgs;
     for (int i = 1; i < argc; ++i)
         rawArgs << QString::fromLocal8Bit(argv[i]);
-    const bool window = rawArgs.value(0) == QLatin1String(VirtualDisplayCommand::Name) &&
+    // Before anything of Qt's can speak: its warnings and the libraries' must not reach
+    // standard error beside the command's sentence.
+    const QString commandName = rawArgs.value(0);
+    Cli::holdBackLibraryMessages(findCommand(commandName) ? commandName : QString());
+
+    // Pictures and fonts need Qt Gui, but never a screen, except the virtual display's window.
+    const bool window = commandName == QLatin1String(VirtualDisplayCommand::Name) &&
                         VirtualDisplayCommand::wantsWindow(rawArgs.mid(1));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !window)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -63,7 +108,8 @@ int main(int argc, char *argv[])
     QStringList args = QCoreApplication::arguments().mid(1);
 
     if (args.isEmpty()) {
-        printOverview(err);
+        err << "pixlorn-cli: name a command (" << commandNames()
+            << "); see 'pixlorn-cli --help'.\n";
         return CliExit::Usage;
     }
     const QString first = args.takeFirst();
@@ -71,14 +117,14 @@ int main(int argc, char *argv[])
         printOverview(out);
         return CliExit::Ok;
     }
+    if (first == QLatin1String("help"))
+        return help(args);
     if (first == QLatin1String("--version")) {
         out << "pixlorn-cli " << AppVersion::fullVersion() << "\n";
         return CliExit::Ok;
     }
-    for (const CliCommand &c : cliCommands()) {
-        if (first == QLatin1String(c.name))
-            return c.run(args);
-    }
+    if (const CliCommand *c = findCommand(first))
+        return c->run(args);
     err << "pixlorn-cli: unknown command '" << first << "'; see 'pixlorn-cli --help'.\n";
     return CliExit::Usage;
 }

@@ -429,6 +429,10 @@ LoadResult refusedSize(const QSize &size)
 
 QString readerReason(const KindInfo &info, const QImageReader &reader)
 {
+    // Qt names no cause for some damage (a header that fails its checksum, a file cut inside
+    // its header) and says "Unknown error", which tells the user nothing.
+    if (reader.error() == QImageReader::UnknownError)
+        return QStringLiteral("%1 is damaged or cut short").arg(QLatin1String(info.theName));
     return QStringLiteral("%1 is damaged or cut short (%2)")
         .arg(QLatin1String(info.theName), reader.errorString());
 }

@@ -180,9 +180,11 @@ private slots:
         const QString missing = m_dir.filePath(QStringLiteral("missing.png"));
         QTest::newRow("missing file")
             << QStringList{missing} << 1
-            << QStringLiteral("Cannot open \"%1\": the file does not exist.\n").arg(missing);
-        QTest::newRow("too large") << QStringList{path(QStringLiteral("wide.png"))} << 1
-                                   << QStringLiteral("Picture resolution to high: 1281x1\n");
+            << QStringLiteral("pixlorn-cli csource: Cannot open \"%1\": the file does not exist.\n")
+                   .arg(missing);
+        QTest::newRow("too large")
+            << QStringList{path(QStringLiteral("wide.png"))} << 1
+            << QStringLiteral("pixlorn-cli csource: Picture resolution to high: 1281x1\n");
         QTest::newRow("damaged") << QStringList{path(QStringLiteral("broken.png"))} << 1
                                  << QStringLiteral("Cannot open");
         QTest::newRow("unknown extension")
@@ -210,19 +212,17 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, sentence);
-        Run r = cli(args);
+        const Run r = cli(args);
         QCOMPARE(r.exitCode, exitCode);
-        // libpng itself prints a line for a damaged PNG before the reader gives up; the
-        // program's own words are the line after it.
-        if (r.err.startsWith("libpng error: "))
-            r.err = r.err.mid(r.err.indexOf('\n') + 1);
         QVERIFY2(oneLine(r), r.err.constData());
         const QString err = QString::fromUtf8(r.err);
         if (sentence.endsWith(QLatin1Char('\n')))
             QCOMPARE(err, sentence);
         else
             QVERIFY2(err.contains(sentence), qPrintable(err));
-        // A failed load gives the editor's own message; wrong usage names the command.
+        // A failed load gives the editor's own message after the command's name; wrong usage
+        // also points to the help.
+        QVERIFY2(err.startsWith(QLatin1String("pixlorn-cli csource: ")), qPrintable(err));
         if (exitCode == 2)
             QVERIFY2(err.startsWith(QLatin1String("pixlorn-cli csource: ")) &&
                          err.endsWith(QLatin1String("; see 'pixlorn-cli csource --help'.\n")),

@@ -1,6 +1,8 @@
 // Protects `pixlorn-cli frame`, `setup`, `send` and `virtual-display`: the bytes equal the
-// core's, send refuses what the editor would drop, and a picture sent over a real
-// pseudo-terminal arrives on the virtual display pixel for pixel.
+// core's and never go to a terminal, send refuses what the editor would drop and says so when
+// the port is busy or the display hangs up mid-way, a picture sent over a real pseudo-terminal
+// arrives on the virtual display pixel for pixel, and a signal ends the display even while
+// frames keep coming.
 #include "display/DisplayFrame.h"
 #include "display/DisplaySetup.h"
 #include "picture/PictureFile.h"
@@ -11,11 +13,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include "../display/PtyPair.h"
 
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
@@ -88,10 +95,31 @@ QString modeName(ColorMode mode)
     return {};
 }
 
-bool oneSentence(const QByteArray &err)
+// One line on standard error, named after the command.
+bool oneSentence(const QByteArray &err, const QString &command)
 {
-    return !err.trimmed().isEmpty() && !err.trimmed().contains('\n');
+    return !err.trimmed().isEmpty() && !err.trimmed().contains('\n') &&
+           err.startsWith("pixlorn-cli " + command.toUtf8() + ": ");
 }
+
+// A pixlorn-cli process left running, killed if a check fails before it ends.
+class Background : public QProcess
+{
+public:
+    explicit Background(const QStringList &args)
+    {
+        setProcessEnvironment(cliEnvironment());
+        start(cliPath(), args);
+    }
+    ~Background() override
+    {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished(10000);
+        }
+    }
+    void signal(int number) { ::kill(pid_t(processId()), number); }
+};
 
 } // namespace
 
@@ -117,6 +145,14 @@ private slots:
     void virtualDisplayOverAPseudoTerminal();
     void sendShowsThePictureOnTheVirtualDisplay_data();
     void sendShowsThePictureOnTheVirtualDisplay();
+    void rawBytesNeverGoToATerminal_data();
+    void rawBytesNeverGoToATerminal();
+    void sendReportsADisplayThatHangsUp_data();
+    void sendReportsADisplayThatHangsUp();
+    void sendToABusyPortSaysSo_data();
+    void sendToABusyPortSaysSo();
+    void virtualDisplayEndsOnSignalWhileFramesKeepComing_data();
+    void virtualDisplayEndsOnSignalWhileFramesKeepComing();
 
 private:
     QTemporaryDir m_dir;
@@ -246,7 +282,7 @@ void TestCliDisplay::sendRefusesBeyondTheGuards()
         cli({QStringLiteral("send"), QStringLiteral("--port"),
              m_dir.filePath(QStringLiteral("no-such-port")), QStringLiteral("--mode"), mode, path});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(oneSentence(run.err), run.err.constData());
+    QVERIFY2(oneSentence(run.err, QStringLiteral("send")), run.err.constData());
     QVERIFY2(run.err.contains(named.toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
 }
@@ -271,11 +307,11 @@ void TestCliDisplay::unreadableInputFails()
     junk.close();
     Run run = cli(args);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(oneSentence(run.err), run.err.constData());
+    QVERIFY2(oneSentence(run.err, args.first()), run.err.constData());
     QVERIFY(run.out.isEmpty());
     run = cli({QStringLiteral("frame"), junk.fileName()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(oneSentence(run.err), run.err.constData());
+    QVERIFY2(oneSentence(run.err, QStringLiteral("frame")), run.err.constData());
 }
 
 void TestCliDisplay::sendToAMissingPortFails()
@@ -284,8 +320,8 @@ void TestCliDisplay::sendToAMissingPortFails()
     const Run run = cli({QStringLiteral("send"), QStringLiteral("--port"),
                          m_dir.filePath(QStringLiteral("no-such-port")), path});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(oneSentence(run.err), run.err.constData());
-    QVERIFY2(run.err.contains("no-such-port"), run.err.constData());
+    QVERIFY2(oneSentence(run.err, QStringLiteral("send")), run.err.constData());
+    QVERIFY2(run.err.contains("no-such-port: there is no such port"), run.err.constData());
 }
 
 void TestCliDisplay::usage_data()
@@ -324,7 +360,7 @@ void TestCliDisplay::usage()
     QFETCH(QStringList, args);
     const Run run = cli(args);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(oneSentence(run.err), run.err.constData());
+    QVERIFY2(oneSentence(run.err, args.first()), run.err.constData());
     QVERIFY(run.out.isEmpty());
 }
 
@@ -337,7 +373,7 @@ void TestCliDisplay::virtualDisplayRefusesToReplaceAFile()
     file.close();
     const Run run = cli({QStringLiteral("virtual-display"), QStringLiteral("--link"), path});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(oneSentence(run.err), run.err.constData());
+    QVERIFY2(oneSentence(run.err, QStringLiteral("virtual-display")), run.err.constData());
     QVERIFY(!QFileInfo(path).isSymLink());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("keep me"));
@@ -350,7 +386,7 @@ void TestCliDisplay::virtualDisplayWindowNeedsAScreen()
     const Run run = cli({QStringLiteral("virtual-display"), QStringLiteral("--link"), link,
                          QStringLiteral("--window")});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(oneSentence(run.err), run.err.constData());
+    QVERIFY2(oneSentence(run.err, QStringLiteral("virtual-display")), run.err.constData());
     QVERIFY(!QFileInfo(link).isSymLink());
 }
 
@@ -451,6 +487,206 @@ void TestCliDisplay::sendShowsThePictureOnTheVirtualDisplay()
 
     display.terminate(); // SIGTERM
     QVERIFY(display.waitForFinished(10000));
+    QCOMPARE(display.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+void TestCliDisplay::rawBytesNeverGoToATerminal_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    const QString picture = picturePath(QStringLiteral("p4x3.png"), pattern(4, 3));
+    const QString out = m_dir.filePath(QStringLiteral("to-a-file.bin"));
+    QTest::newRow("frame") << QStringList{QStringLiteral("frame"), picture} << 2;
+    QTest::newRow("setup") << QStringList{QStringLiteral("setup")} << 2;
+    QTest::newRow("frame with -o")
+        << QStringList{QStringLiteral("frame"), picture, QStringLiteral("-o"), out} << 0;
+    QTest::newRow("setup with -o")
+        << QStringList{QStringLiteral("setup"), QStringLiteral("-o"), out} << 0;
+}
+
+void TestCliDisplay::rawBytesNeverGoToATerminal()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    const QString out = m_dir.filePath(QStringLiteral("to-a-file.bin"));
+    QFile::remove(out);
+    PtyPair terminal;
+    QVERIFY(terminal.isValid());
+    // Held open until the master has been read, so what the command wrote stays readable.
+    const int slave =
+        ::open(QFile::encodeName(terminal.slaveName()).constData(), O_WRONLY | O_NOCTTY);
+    QVERIFY(slave >= 0);
+
+    QProcess p;
+    p.setProcessEnvironment(cliEnvironment());
+    p.setChildProcessModifier([slave] { ::dup2(slave, STDOUT_FILENO); });
+    p.start(cliPath(), args);
+    QVERIFY(p.waitForFinished(10000));
+    const QByteArray shown = terminal.readAvailable();
+    ::close(slave);
+    const QByteArray err = p.readAllStandardError();
+
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    QCOMPARE(shown.toHex(' '), QByteArray());
+    if (exitCode == 2) {
+        QVERIFY2(oneSentence(err, args.first()), err.constData());
+        QVERIFY2(err.contains("terminal") && err.contains("-o OUT"), err.constData());
+        QVERIFY(!QFile::exists(out));
+    } else {
+        QCOMPARE(err, QByteArray());
+        QVERIFY(QFileInfo(out).size() > 0);
+    }
+}
+
+void TestCliDisplay::sendReportsADisplayThatHangsUp_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<int>("signal");
+    // At 9600 baud the 8137 bytes take 8.5 s on the wire, so every hang-up lands while they
+    // are on their way.
+    QTest::newRow("killed 0.2 s in") << 200 << SIGKILL;
+    QTest::newRow("killed 1 s in") << 1000 << SIGKILL;
+    QTest::newRow("ended by SIGTERM 1 s in") << 1000 << SIGTERM;
+}
+
+void TestCliDisplay::sendReportsADisplayThatHangsUp()
+{
+    QFETCH(int, afterMs);
+    QFETCH(int, signal);
+    const QString link = m_dir.filePath(QStringLiteral("led-hangup"));
+    const QString picture = picturePath(QStringLiteral("p52x52.png"), pattern(52, 52));
+    Background display({QStringLiteral("virtual-display"), QStringLiteral("--link"), link});
+    QVERIFY(display.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 10000);
+
+    Background send({QStringLiteral("send"), QStringLiteral("--port"), link,
+                     QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--width"),
+                     QStringLiteral("52"), QStringLiteral("--height"), QStringLiteral("52"),
+                     picture});
+    QVERIFY(send.waitForStarted());
+    // The setup command has arrived: the port is open and the bytes are on their way.
+    QByteArray shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown += display.readAllStandardOutput()).contains("setup:"), 10000);
+    QTimer hangUp;
+    hangUp.setSingleShot(true);
+    connect(&hangUp, &QTimer::timeout, &display, [&display, signal] { display.signal(signal); });
+    hangUp.start(afterMs);
+
+    QTRY_VERIFY_WITH_TIMEOUT(send.state() == QProcess::NotRunning, 20000);
+    QVERIFY(!hangUp.isActive());
+    const QByteArray err = send.readAllStandardError();
+    QCOMPARE(send.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(send.exitCode(), 1);
+    QVERIFY2(oneSentence(err, QStringLiteral("send")), err.constData());
+    QVERIFY2(err.contains(QFile::encodeName(link) + " hung up"), err.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(display.state(), QProcess::NotRunning, 10000);
+}
+
+void TestCliDisplay::sendToABusyPortSaysSo_data()
+{
+    QTest::addColumn<bool>("heldBySend");
+    QTest::newRow("held by a serial port of another program") << false;
+    QTest::newRow("held by another send") << true;
+}
+
+void TestCliDisplay::sendToABusyPortSaysSo()
+{
+    QFETCH(bool, heldBySend);
+    PtyPair port;
+    QVERIFY(port.isValid());
+    const QString picture = picturePath(QStringLiteral("p16x16.png"), pattern(16, 16));
+
+    QSerialPort serial(port.slaveName());
+    std::unique_ptr<Background> holder;
+    if (heldBySend) {
+        const QString big = picturePath(QStringLiteral("p52x52.png"), pattern(52, 52));
+        holder = std::make_unique<Background>(
+            QStringList{QStringLiteral("send"), QStringLiteral("--port"), port.slaveName(),
+                        QStringLiteral("--baud"), QStringLiteral("9600"), big});
+        QVERIFY(holder->waitForStarted());
+        // Its setup command has come through: it holds the port for the next 8 s.
+        QVERIFY(port.readBytes(13, 10000).size() >= 13);
+    } else {
+        QVERIFY2(serial.open(QIODevice::ReadWrite), qPrintable(serial.errorString()));
+    }
+
+    const Run run =
+        cli({QStringLiteral("send"), QStringLiteral("--port"), port.slaveName(), picture});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(oneSentence(run.err, QStringLiteral("send")), run.err.constData());
+    QVERIFY2(run.err.contains("the port " + QFile::encodeName(port.slaveName()) + " is busy"),
+             run.err.constData());
+    if (holder)
+        QCOMPARE(holder->state(), QProcess::Running);
+}
+
+void TestCliDisplay::virtualDisplayEndsOnSignalWhileFramesKeepComing_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QStringList>("options");
+    const QString png = m_dir.filePath(QStringLiteral("led-busy.png"));
+    QTest::newRow("SIGTERM") << SIGTERM << QStringList();
+    QTest::newRow("SIGTERM, PNG at scale 16")
+        << SIGTERM
+        << QStringList{QStringLiteral("--png"), png, QStringLiteral("--scale"),
+                       QStringLiteral("16")};
+    QTest::newRow("SIGINT, PNG at scale 1") << SIGINT << QStringList{QStringLiteral("--png"), png};
+}
+
+void TestCliDisplay::virtualDisplayEndsOnSignalWhileFramesKeepComing()
+{
+    // A sender that never pauses (the editor with "Display from RAM" during a drag) must not
+    // keep the display from its signals.
+    QFETCH(int, signal);
+    QFETCH(QStringList, options);
+    static int row = 0;
+    const QString link = m_dir.filePath(QStringLiteral("led-busy-%1").arg(++row));
+    Background display(
+        QStringList{QStringLiteral("virtual-display"), QStringLiteral("--link"), link} + options);
+    QVERIFY(display.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 10000);
+
+    const int fd = ::open(QFile::encodeName(link).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    TDisplayInfo r = DisplaySetup::defaultRecord(1);
+    r.width = 52;
+    r.height = 52;
+    const QByteArray frame = DisplayFrame::build(pattern(52, 52), ColorMode::True, 0, 0);
+    const QByteArray stream = DisplaySetup::command(r) + frame + frame + frame + frame;
+    qsizetype at = 0;
+    const auto feed = [&] {
+        for (;;) {
+            const ssize_t n = ::write(fd, stream.constData() + at, size_t(stream.size() - at));
+            if (n <= 0)
+                return; // full for now, or the display has gone
+            at = (at + n) % stream.size();
+        }
+    };
+
+    QByteArray shown;
+    QDeadlineTimer flowing(10000);
+    while (!shown.contains("frame:") && !flowing.hasExpired()) {
+        feed();
+        display.waitForReadyRead(5);
+        shown += display.readAllStandardOutput();
+    }
+    QVERIFY(shown.contains("frame:"));
+
+    display.signal(signal);
+    QDeadlineTimer hangGuard(10000);
+    while (display.state() != QProcess::NotRunning && !hangGuard.hasExpired()) {
+        feed();
+        display.waitForFinished(5);
+    }
+    ::close(fd);
+    QCOMPARE(display.state(), QProcess::NotRunning);
+    QCOMPARE(display.exitStatus(), QProcess::NormalExit);
     QCOMPARE(display.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
 }

@@ -178,12 +178,14 @@ private slots:
         QTest::addColumn<QString>("inName");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expectedStart");
-        QTest::newRow("missing") << "missing.png" << QByteArray() << "Cannot open";
+        const QString cannotOpen = QStringLiteral("pixlorn-cli reduce: Cannot open");
+        QTest::newRow("missing") << "missing.png" << QByteArray() << cannotOpen;
         QTest::newRow("damaged png")
-            << "damaged.png" << QByteArray("\x89PNG\r\n\x1a\n garbage") << "Cannot open";
+            << "damaged.png" << QByteArray("\x89PNG\r\n\x1a\n garbage") << cannotOpen;
         QTest::newRow("not a picture extension")
-            << "notes.txt" << QByteArray("hello") << "Cannot open";
-        QTest::newRow("too large") << "wide.png" << QByteArray() << "Picture resolution to high";
+            << "notes.txt" << QByteArray("hello") << cannotOpen;
+        QTest::newRow("too large")
+            << "wide.png" << QByteArray() << "pixlorn-cli reduce: Picture resolution to high";
     }
 
     void unreadableInput()
