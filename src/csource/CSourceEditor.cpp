@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
 
@@ -45,8 +46,26 @@ QStringList CSourceEditor::lines() const
     return out;
 }
 
+void CSourceEditor::highlightVisibleBlocks()
+{
+    const QTextBlock first = firstVisibleBlock();
+    if (!first.isValid())
+        return;
+    // Every block in view, not only the part being repainted: an edit above may have opened or
+    // closed a /* comment that the lines below it must show.
+    const qreal bottom = viewport()->height();
+    qreal top = blockBoundingGeometry(first).translated(contentOffset()).top();
+    QTextBlock last = first;
+    for (QTextBlock b = first; b.isValid() && top <= bottom; b = b.next()) {
+        last = b;
+        top += blockBoundingRect(b).height();
+    }
+    m_highlighter->highlightBlocks(first, last);
+}
+
 void CSourceEditor::paintEvent(QPaintEvent *event)
 {
+    highlightVisibleBlocks();
     QPlainTextEdit::paintEvent(event);
     // The right margin line, at the column where long lines start to need scrolling.
     QPainter p(viewport());
@@ -55,6 +74,21 @@ void CSourceEditor::paintEvent(QPaintEvent *event)
         QFontMetricsF(font()).horizontalAdvance(QString(MarginColumn, QLatin1Char('x'))) +
         contentOffset().x() + document()->documentMargin();
     p.drawLine(QPointF(x, 0), QPointF(x, viewport()->height()));
+}
+
+QMimeData *CSourceEditor::createMimeDataFromSelection() const
+{
+    QString text = textCursor().selectedText();
+    // The selection separates lines as the document does; the clipboard wants line feeds.
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void CSourceEditor::contextMenuEvent(QContextMenuEvent *event)

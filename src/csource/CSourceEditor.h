@@ -26,9 +26,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Plain text only: a rich copy of a long text would be a second document.
+    QMimeData *createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
 
 private:
+    void highlightVisibleBlocks();
+
     CSourceHighlighter *m_highlighter = nullptr;
 };
