@@ -1,7 +1,9 @@
-// The C source window with the text of a 1280 x 1024 true-colour photo: from the "C src" click
-// to a painted window (the first time and again), the editor alone from setting the text to its
-// first paint, scrolling to the end, and Select All + Copy up to the text on the clipboard; each
-// with the memory it adds and its peak.
+// The C source window with the text of a 1280 x 1024 true-colour photo (327685 lines): from the
+// "C src" click to a painted window and on to the whole text loaded (the first time and again),
+// "Copy all" and Ctrl+A Ctrl+C as soon as the text shows, the editor alone from setting the text
+// to the same two points, scrolling to the end, a wider window, and Select All + Copy of the
+// whole text; with the memory each adds and its peak, and the longest time the window did not
+// answer while the text loaded.
 #include "app/AppWindows.h"
 #include "app/AssetStore.h"
 #include "app/SettingsStore.h"
@@ -13,8 +15,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -83,13 +88,24 @@ protected:
     }
 };
 
-// Runs the event loop until the widget has painted after `before` paints, then until nothing
-// is left to do: the window answers the user again.
-void waitForPaint(const PaintCounter &counter, int before)
+// How far a run goes: until the window has painted the start of the text and answers again, or
+// on until the whole text is in the editor.
+enum Until { Painted, WholeText };
+
+// Runs the event loop until the editor has painted after `paintsBefore` paints (and, for
+// WholeText, has loaded all of its text), then until nothing is left to do. Returns the longest
+// time one pass of the loop took: how long the window could not answer.
+double waitFor(Until until, CSourceEditor *editor, const PaintCounter &counter, int paintsBefore)
 {
-    while (counter.paints == before)
+    double longest = 0;
+    QElapsedTimer pass;
+    while (counter.paints == paintsBefore || (until == WholeText && editor->isLoading())) {
+        pass.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = qMax(longest, pass.nsecsElapsed() / 1e6);
+    }
     QCoreApplication::processEvents();
+    return longest;
 }
 
 const QImage &photo()
@@ -119,86 +135,121 @@ std::unique_ptr<AppWindows> windowsWithPhoto()
     while (!windows->Form1->startupComplete())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     windows->Form1->setSourceImage(photo());
-    QCoreApplication::processEvents();
+    // The main window redraws the new picture from a timer; that work is not the C source
+    // window's, so it is done before anything is measured.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return windows;
 }
 
-// The user's path: "C src" pressed in the main window with the photo open, until the C source
-// window, never shown before, has painted its text.
+// The user's path: "C src" pressed in the main window with the photo open, the C source window
+// never shown before.
 void BM_CSourceWindowFirstClick_1280x1024(benchmark::State &state)
 {
+    const auto until = Until(state.range(0));
     PrivateFolders folders;
     double before = 0;
+    double stall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto windows = windowsWithPhoto();
-        TfrmCsource *window = windows->frmCsource;
-        PaintCounter counter(window->Memo1->viewport());
+        CSourceEditor *editor = windows->frmCsource->Memo1;
+        PaintCounter counter(editor->viewport());
         before = memoryBaseline();
         state.ResumeTiming();
 
         windows->Form1->btnGenCsource->click();
-        waitForPaint(counter, 0);
+        stall = qMax(stall, waitFor(until, editor, counter, 0));
 
         state.PauseTiming();
         reportMemory(state, before);
-        state.counters["lines"] = window->Memo1->blockCount();
+        state.counters["lines_in"] = editor->blockCount();
         windows.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["longest_stall_ms"] = stall;
 }
-BENCHMARK(BM_CSourceWindowFirstClick_1280x1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CSourceWindowFirstClick_1280x1024)
+    ->ArgName("whole_text")
+    ->Arg(Painted)
+    ->Arg(WholeText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-// "C src" pressed again while the window shows the text of the last press: the old text goes,
-// the new one is painted.
+// "C src" pressed again while the window shows the whole text of the last press.
 void BM_CSourceWindowClickAgain_1280x1024(benchmark::State &state)
 {
+    const auto until = Until(state.range(0));
     PrivateFolders folders;
     auto windows = windowsWithPhoto();
-    TfrmCsource *window = windows->frmCsource;
-    PaintCounter counter(window->Memo1->viewport());
+    CSourceEditor *editor = windows->frmCsource->Memo1;
+    PaintCounter counter(editor->viewport());
     windows->Form1->btnGenCsource->click();
-    waitForPaint(counter, 0);
+    waitFor(WholeText, editor, counter, 0);
 
     double before = 0;
+    double stall = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        while (editor->isLoading())
+            QCoreApplication::processEvents();
         before = memoryBaseline();
         const int paints = counter.paints;
         state.ResumeTiming();
 
         windows->Form1->btnGenCsource->click();
-        waitForPaint(counter, paints);
+        stall = qMax(stall, waitFor(until, editor, counter, paints));
 
         state.PauseTiming();
         reportMemory(state, before);
         state.ResumeTiming();
     }
+    state.counters["longest_stall_ms"] = stall;
 }
-BENCHMARK(BM_CSourceWindowClickAgain_1280x1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CSourceWindowClickAgain_1280x1024)
+    ->ArgName("whole_text")
+    ->Arg(Painted)
+    ->Arg(WholeText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-// An editor of the C source window's size shown with the text.
-struct ShownEditor {
-    CSourceEditor editor;
-    PaintCounter counter{editor.viewport()};
-    ShownEditor()
-    {
-        editor.resize(640, 330);
-        editor.setPlainText(photoText());
-        show();
-    }
-    void show()
-    {
+// "Copy all" pressed as soon as the window shows the start of the text, until the clipboard has
+// all of it.
+void BM_CSourceWindowCopyAllRightAway_1280x1024(benchmark::State &state)
+{
+    PrivateFolders folders;
+    auto windows = windowsWithPhoto();
+    TfrmCsource *window = windows->frmCsource;
+    CSourceEditor *editor = window->Memo1;
+    PaintCounter counter(editor->viewport());
+    qsizetype copied = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
         const int paints = counter.paints;
-        editor.show();
-        waitForPaint(counter, paints);
-    }
-};
+        windows->Form1->btnGenCsource->click();
+        waitFor(Painted, editor, counter, paints);
+        state.counters["lines_in"] = editor->blockCount();
+        state.ResumeTiming();
 
-// The editor alone, the text already made: setting it, showing the editor, its first paint.
+        window->btnCopyAll->click();
+        copied = QGuiApplication::clipboard()->text().size();
+
+        state.PauseTiming();
+        while (editor->isLoading())
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["copied_chars"] = double(copied);
+}
+BENCHMARK(BM_CSourceWindowCopyAllRightAway_1280x1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The editor alone, the text already made: setting it and showing the editor.
 void BM_CSourceEditorSetTextAndShow_1280x1024(benchmark::State &state)
 {
+    const auto until = Until(state.range(0));
     const QString &text = photoText();
     CSourceEditor editor;
     editor.resize(640, 330);
@@ -216,16 +267,39 @@ void BM_CSourceEditorSetTextAndShow_1280x1024(benchmark::State &state)
 
         editor.setPlainText(text);
         editor.show();
-        waitForPaint(counter, paints);
+        waitFor(until, &editor, counter, paints);
 
         state.PauseTiming();
         reportMemory(state, before);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CSourceEditorSetTextAndShow_1280x1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CSourceEditorSetTextAndShow_1280x1024)
+    ->ArgName("whole_text")
+    ->Arg(Painted)
+    ->Arg(WholeText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-// From the top of the shown text to the painted last page.
+// An editor of the C source window's size showing the whole text.
+struct ShownEditor {
+    CSourceEditor editor;
+    PaintCounter counter{editor.viewport()};
+    ShownEditor()
+    {
+        editor.resize(640, 330);
+        editor.show();
+        setText();
+    }
+    void setText()
+    {
+        const int paints = counter.paints;
+        editor.setPlainText(photoText());
+        waitFor(WholeText, &editor, counter, paints);
+    }
+};
+
+// From the top of the whole text to the painted last page.
 void BM_CSourceEditorScrollToEnd_1280x1024(benchmark::State &state)
 {
     ShownEditor shown;
@@ -234,16 +308,13 @@ void BM_CSourceEditorScrollToEnd_1280x1024(benchmark::State &state)
     double before = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // A fresh text each time, so no page of it has been shown yet.
-        shown.editor.hide();
-        shown.editor.setPlainText(photoText());
-        shown.show();
+        shown.setText(); // a fresh text each time, so no page of it has been shown yet
         before = memoryBaseline();
         const int paints = shown.counter.paints;
         state.ResumeTiming();
 
         bar->setValue(bar->maximum());
-        waitForPaint(shown.counter, paints);
+        waitFor(Painted, &shown.editor, shown.counter, paints);
 
         state.PauseTiming();
         reportMemory(state, before);
@@ -252,8 +323,32 @@ void BM_CSourceEditorScrollToEnd_1280x1024(benchmark::State &state)
 }
 BENCHMARK(BM_CSourceEditorScrollToEnd_1280x1024)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Select All and Copy in the editor, until another program would have the text: the clipboard
-// asked for its plain text.
+// The window made wider while the editor shows the whole text, until it has painted again.
+void BM_CSourceEditorWider_1280x1024(benchmark::State &state)
+{
+    ShownEditor shown;
+    double before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.editor.resize(640, 330);
+        QCoreApplication::processEvents();
+        shown.setText(); // a fresh text, laid out only where it was painted
+        before = memoryBaseline();
+        const int paints = shown.counter.paints;
+        state.ResumeTiming();
+
+        shown.editor.resize(800, 330);
+        waitFor(Painted, &shown.editor, shown.counter, paints);
+
+        state.PauseTiming();
+        reportMemory(state, before);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CSourceEditorWider_1280x1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Select All and Copy in the editor showing the whole text, until another program would have
+// the text: the clipboard asked for its plain text.
 void BM_CSourceEditorSelectAllCopy_1280x1024(benchmark::State &state)
 {
     ShownEditor shown;
@@ -278,5 +373,34 @@ void BM_CSourceEditorSelectAllCopy_1280x1024(benchmark::State &state)
     state.counters["copied_chars"] = double(copied);
 }
 BENCHMARK(BM_CSourceEditorSelectAllCopy_1280x1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ctrl+A and Ctrl+C as soon as the editor shows the start of the text: the rest is loaded
+// first, then copied.
+void BM_CSourceEditorSelectAllCopyRightAway_1280x1024(benchmark::State &state)
+{
+    CSourceEditor editor;
+    editor.resize(640, 330);
+    editor.show();
+    PaintCounter counter(editor.viewport());
+    qsizetype copied = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int paints = counter.paints;
+        editor.setPlainText(photoText());
+        waitFor(Painted, &editor, counter, paints);
+        state.ResumeTiming();
+
+        for (const auto &keys : {QKeyCombination(Qt::ControlModifier, Qt::Key_A),
+                                 QKeyCombination(Qt::ControlModifier, Qt::Key_C)}) {
+            QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+            QCoreApplication::sendEvent(&editor, &press);
+        }
+        copied = QGuiApplication::clipboard()->mimeData()->text().size();
+    }
+    state.counters["copied_chars"] = double(copied);
+}
+BENCHMARK(BM_CSourceEditorSelectAllCopyRightAway_1280x1024)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -4,10 +4,27 @@
 #include "csource/CSourceHighlighter.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+
+namespace {
+
+// Where the line feed ending `lines` lines from `from` on is; -1 when the text ends before.
+qsizetype endOfLines(const QString &text, qsizetype from, int lines)
+{
+    qsizetype at = from - 1;
+    for (int i = 0; i < lines; ++i) {
+        at = text.indexOf(QLatin1Char('\n'), at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+} // namespace
 
 CSourceEditor::CSourceEditor(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -20,20 +37,119 @@ CSourceEditor::CSourceEditor(QWidget *parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabStopDistance(QFontMetricsF(f).horizontalAdvance(QLatin1Char(' ')) * 4);
     m_highlighter = new CSourceHighlighter(document());
+
+    m_loadTimer.setInterval(0);
+    connect(&m_loadTimer, &QTimer::timeout, this, &CSourceEditor::loadNextLines);
+    connect(document(), &QTextDocument::contentsChange, this, &CSourceEditor::onContentsChange);
+}
+
+void CSourceEditor::setPlainText(const QString &text)
+{
+    stopLoading();
+    restoreEditing();
+    const qsizetype firstPart = endOfLines(text, 0, LinesPerStep);
+    if (firstPart < 0) {
+        QPlainTextEdit::setPlainText(text);
+        return;
+    }
+    QPlainTextEdit::setPlainText(QString::fromRawData(text.constData(), firstPart));
+
+    m_loadingText = text;
+    m_loadedTo = firstPart;
+    m_loading = true;
+    ++m_loadNumber;
+    // The steps go to the end of the text: no edits in between, and nothing to undo.
+    m_editingToRestore = true;
+    m_readOnlyBeforeLoading = isReadOnly();
+    m_flagsBeforeLoading = textInteractionFlags();
+    m_undoBeforeLoading = document()->isUndoRedoEnabled();
+    setReadOnly(true); // which also keeps input methods out
+    document()->setUndoRedoEnabled(false);
+    m_loadTimer.start();
+}
+
+QString CSourceEditor::toPlainText() const
+{
+    QString text = QPlainTextEdit::toPlainText();
+    if (m_loading)
+        text += QStringView(m_loadingText).sliced(m_loadedTo);
+    return text;
+}
+
+void CSourceEditor::finishLoading()
+{
+    while (m_loading)
+        loadNextLines();
+}
+
+void CSourceEditor::loadNextLines()
+{
+    if (!m_loading)
+        return;
+    qsizetype end = endOfLines(m_loadingText, m_loadedTo + 1, LinesPerStep);
+    if (end < 0)
+        end = m_loadingText.size();
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    m_appending = true;
+    // The step's lines as they lie in the text, not copied first.
+    cursor.insertText(
+        QString::fromRawData(m_loadingText.constData() + m_loadedTo, end - m_loadedTo));
+    m_appending = false;
+    m_loadedTo = end;
+    if (m_loadedTo == m_loadingText.size()) {
+        stopLoading();
+        restoreEditing();
+        document()->setModified(false);
+        emit loadingFinished();
+    }
+}
+
+void CSourceEditor::stopLoading()
+{
+    m_loading = false;
+    m_loadTimer.stop();
+    m_loadingText.clear();
+}
+
+void CSourceEditor::onContentsChange()
+{
+    if (!m_loading || m_appending)
+        return;
+    // Someone else changed the text (cleared it, say): the rest of the old one stays out. Editing
+    // comes back once the change is done, not in the middle of it.
+    stopLoading();
+    QTimer::singleShot(0, this, [this, load = m_loadNumber] {
+        if (load == m_loadNumber)
+            restoreEditing();
+    });
+}
+
+void CSourceEditor::restoreEditing()
+{
+    if (!m_editingToRestore)
+        return;
+    m_editingToRestore = false;
+    setReadOnly(m_readOnlyBeforeLoading);
+    setTextInteractionFlags(m_flagsBeforeLoading);
+    document()->setUndoRedoEnabled(m_undoBeforeLoading);
 }
 
 void CSourceEditor::addLine(const QString &line)
 {
+    finishLoading();
     appendPlainText(CSourceGenerator::editorText({line}));
 }
 
 void CSourceEditor::addLines(const QStringList &lines)
 {
     const QString text = CSourceGenerator::editorText(lines);
-    if (document()->isEmpty())
+    if (document()->isEmpty() && !m_loading) {
         setPlainText(text);
-    else
+    } else {
+        finishLoading();
         appendPlainText(text);
+    }
 }
 
 QStringList CSourceEditor::lines() const
@@ -43,6 +159,8 @@ QStringList CSourceEditor::lines() const
         out << b.text();
     if (out.size() == 1 && out.first().isEmpty())
         out.clear();
+    if (m_loading) // the part to come starts with the line feed after the last line in
+        out << QStringView(m_loadingText).sliced(m_loadedTo + 1).toString().split(u'\n');
     return out;
 }
 
@@ -100,14 +218,30 @@ void CSourceEditor::contextMenuEvent(QContextMenuEvent *event)
         ->setEnabled(document()->isRedoAvailable());
     menu.addSeparator();
     const bool selected = textCursor().hasSelection();
+    const bool editable = !isReadOnly();
     menu.addAction(QStringLiteral("Copy"), this, &QPlainTextEdit::copy)->setEnabled(selected);
-    menu.addAction(QStringLiteral("Cut"), this, &QPlainTextEdit::cut)->setEnabled(selected);
-    menu.addAction(QStringLiteral("Paste"), this, &QPlainTextEdit::paste)->setEnabled(canPaste());
+    menu.addAction(QStringLiteral("Cut"), this, &QPlainTextEdit::cut)
+        ->setEnabled(selected && editable);
+    menu.addAction(QStringLiteral("Paste"), this, &QPlainTextEdit::paste)
+        ->setEnabled(canPaste() && editable);
     menu.addAction(QStringLiteral("Delete"), this, [this] { textCursor().removeSelectedText(); })
-        ->setEnabled(selected);
+        ->setEnabled(selected && editable);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Select All"), this, &QPlainTextEdit::selectAll);
+    menu.addAction(QStringLiteral("Select All"), this, [this] {
+        finishLoading();
+        selectAll();
+    });
     menu.exec(event->globalPos());
+}
+
+void CSourceEditor::keyPressEvent(QKeyEvent *event)
+{
+    // The keys that reach to the end of the text take the whole of it.
+    if (m_loading &&
+        (event == QKeySequence::SelectAll || event == QKeySequence::MoveToEndOfDocument ||
+         event == QKeySequence::SelectEndOfDocument))
+        finishLoading();
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void CSourceEditor::enterEvent(QEnterEvent *event)

@@ -1,7 +1,9 @@
-// Protects the C source editor with the long texts of large pictures: the lines in view are
-// coloured and lines never shown are not, lines scrolled into view get their colours, /* comments
-// opened far above colour the lines below them, edits recolour the lines in view, and
-// Select All + Copy gives back the whole text as plain text.
+// Protects the C source editor with the long texts of large pictures: the text loads in steps,
+// whole and in order, and is given whole while it loads; it cannot be edited until it is in,
+// then edits and undo work as after any new text; Select All and changes made while it loads;
+// the lines in view are coloured and lines never shown are not, lines scrolled into view get
+// their colours, /* comments opened far above colour the lines below them, edits recolour the
+// lines in view, and Select All + Copy gives back the whole text as plain text.
 #include "TestPictures.h"
 #include "csource/CSourceEditor.h"
 #include "csource/CSourceGenerator.h"
@@ -75,13 +77,14 @@ class TestCsourceEditor : public QObject
     Q_OBJECT
 
 private:
-    // An editor of the C source window's size, shown and painted with text.
+    // An editor of the C source window's size, shown and painted with the whole text.
     void showWith(CSourceEditor &editor, const QString &text)
     {
         editor.resize(640, 330);
         editor.setPlainText(text);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isLoading(), 10000);
         QTRY_VERIFY(allColoured(blocksInView(editor)));
     }
 
@@ -92,6 +95,98 @@ private:
     }
 
 private slots:
+    void longTextLoadsInSteps()
+    {
+        CSourceEditor editor;
+        QSignalSpy finished(&editor, &CSourceEditor::loadingFinished);
+        editor.setPlainText(longText());
+        QVERIFY(editor.isLoading());
+        QCOMPARE(editor.document()->blockCount(), CSourceEditor::LinesPerStep);
+        QCOMPARE(editor.toPlainText(), longText());
+        QCOMPARE(editor.lines(), longText().split(u'\n'));
+
+        // Typing waits for the whole text.
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(editor.isReadOnly());
+        QTest::keyClicks(&editor, QStringLiteral("x"));
+        QCOMPARE(editor.toPlainText(), longText());
+
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(editor.document()->toPlainText(), longText());
+        QCOMPARE(editor.toPlainText(), longText());
+        QVERIFY(!editor.isReadOnly());
+        QVERIFY(!editor.document()->isModified());
+        QVERIFY(!editor.document()->isUndoAvailable());
+
+        // Then the text is edited and undone as any other.
+        QTest::keyClicks(&editor, QStringLiteral("x"));
+        QCOMPARE(editor.toPlainText(), u'x' + longText());
+        QVERIFY(editor.document()->isUndoAvailable());
+        editor.undo();
+        QCOMPARE(editor.toPlainText(), longText());
+    }
+
+    void changesWhileLoading_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("expected");
+        enum { Clear, NewText, ClearAndNewText, AddedLine, SelectAll, EndOfText };
+        QTest::newRow("clear") << int(Clear) << QString();
+        QTest::newRow("clear, then a new long text")
+            << int(ClearAndNewText) << longTextWith({QStringLiteral("x")});
+        QTest::newRow("a new short text") << int(NewText) << QStringLiteral("int a;");
+        QTest::newRow("a new long text") << int(NewText) << longTextWith({QStringLiteral("x")});
+        QTest::newRow("a line added") << int(AddedLine) << longText() + QStringLiteral("\n    x");
+        QTest::newRow("Select All") << int(SelectAll) << longText();
+        QTest::newRow("Ctrl+End") << int(EndOfText) << longText();
+    }
+
+    void changesWhileLoading()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, expected);
+        enum { Clear, NewText, ClearAndNewText, AddedLine, SelectAll, EndOfText };
+
+        CSourceEditor editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        bool editableWhileLoading = false;
+        connect(editor.document(), &QTextDocument::blockCountChanged, &editor,
+                [&] { editableWhileLoading |= editor.isLoading() && !editor.isReadOnly(); });
+        editor.setPlainText(longText());
+        QVERIFY(editor.isLoading());
+        switch (change) {
+        case Clear:
+            editor.clear();
+            break;
+        case NewText:
+            editor.setPlainText(expected);
+            break;
+        case ClearAndNewText: // as the main window gives the editor a new picture's text
+            editor.clear();
+            editor.setPlainText(expected);
+            break;
+        case AddedLine:
+            editor.addLine(QStringLiteral("\tx"));
+            break;
+        case SelectAll:
+            QTest::keySequence(&editor, QKeySequence::SelectAll);
+            QCOMPARE(editor.textCursor().selectedText().size(), longText().size());
+            break;
+        case EndOfText:
+            QTest::keySequence(&editor, QKeySequence::MoveToEndOfDocument);
+            QCOMPARE(editor.textCursor().position(), longText().size());
+            break;
+        }
+        // Whatever the change, once everything is in the text is what it made and is editable.
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.isLoading() && !editor.isReadOnly(), 10000);
+        QCOMPARE(editor.document()->toPlainText(), expected);
+        QVERIFY(editor.document()->isUndoRedoEnabled());
+        QVERIFY(!editableWhileLoading);
+    }
+
     void longTextColoursOnlyTheLinesShown()
     {
         CSourceEditor editor;

@@ -1,8 +1,10 @@
 // Protects the C source window as the user drives it: generation from the main window and in
 // each mode with the colour preview, copy, "Copy only data", "Save as", "clear", "Mono B&W",
-// Escape, reading edited text back into the picture, and the highlighting colours.
+// Escape, reading edited text back into the picture, the highlighting colours, and the whole
+// text of a large picture in the buttons' hands while the editor still loads it.
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "TestPictures.h"
 #include "app/AppWindows.h"
 #include "app/SettingsStore.h"
 #include "app/TForm1.h"
@@ -246,6 +248,30 @@ private slots:
         QCOMPARE(window()->AdvGlowButton7->text(), QStringLiteral("Mono B&&W"));
         QTest::keyClick(window()->Memo1, Qt::Key_Escape);
         QVERIFY(!window()->isVisible());
+    }
+
+    void largePictureTextIsWholeWhileItLoads()
+    {
+        const QImage picture = TestPictures::randomPicture(256, 256, 4096, 11);
+        form()->setSourceImage(picture);
+        form()->btnGenCsource->click();
+        CSourceEditor *memo = window()->Memo1;
+        QVERIFY(memo->isLoading());
+        const QString whole = CSourceGenerator::generateEditorText(
+            picture, CSourceGenerator::Mode::TrueColor,
+            CSourceGenerator::arrayNameForFile(form()->CurrentFileName));
+        QVERIFY(whole.count(u'\n') > 2 * CSourceEditor::LinesPerStep);
+
+        window()->btnCopyAll->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), CSourceGenerator::withCrLf(whole));
+        window()->AdvGlowButton1->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), CSourceGenerator::onlyDataText(whole));
+        form()->NewBlankPicture(3, 3, 0);
+        window()->btnReverseDrawPicture->click();
+        QCOMPARE(form()->sourceImage().convertToFormat(QImage::Format_RGB32), picture);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!memo->isLoading(), 10000);
+        QCOMPARE(memo->document()->toPlainText(), whole);
     }
 
     void tabsBecomeFourSpacesAndTextIsHighlighted()
