@@ -35,7 +35,7 @@ void reduceInPlace(benchmark::State &state, int mode)
     QImage result;
     for (auto _ : state) {
         result = picture();
-        ColorReduction::ReduceBitmapColors(result, mode);
+        ColorReduction::reduce(result, mode);
         benchmark::DoNotOptimize(result.constBits());
     }
     state.counters["colours_in"] = distinctColors(picture());
@@ -73,7 +73,7 @@ void BM_Reduce8bit_64x16(benchmark::State &state)
     const QImage frame = BenchPictures::photoLike(64, 16);
     for (auto _ : state) {
         QImage copy = frame;
-        ColorReduction::ReduceBitmapColors(copy, ColorReduction::Palette256);
+        ColorReduction::reduce(copy, ColorReduction::Palette256);
         benchmark::DoNotOptimize(copy.constBits());
     }
 }

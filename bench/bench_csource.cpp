@@ -65,7 +65,7 @@ void BM_CSourceEditorTrueColorByLines_1280x1024(benchmark::State &state)
 {
     for (auto _ : state) {
         const QString text = CSourceGenerator::editorText(
-            CSourceGenerator::BMPtoCTrueColor(photo(), QStringLiteral("photo")));
+            CSourceGenerator::trueColorLines(photo(), QStringLiteral("photo")));
         benchmark::DoNotOptimize(text.constData());
     }
 }
@@ -76,7 +76,7 @@ void BM_CSourcePaletteGenerator_1280x1024_236Colours(benchmark::State &state)
 {
     for (auto _ : state) {
         const QStringList lines =
-            CSourceGenerator::BMPtoCPalette(reducedLike(), QStringLiteral("photo"));
+            CSourceGenerator::paletteLines(reducedLike(), QStringLiteral("photo"));
         benchmark::DoNotOptimize(lines.constData());
     }
 }
@@ -87,7 +87,7 @@ BENCHMARK(BM_CSourcePaletteGenerator_1280x1024_236Colours)->Unit(benchmark::kMil
 void BM_CSourcePaletteGenerator_1280x1024_Unreduced(benchmark::State &state)
 {
     for (auto _ : state) {
-        const QStringList lines = CSourceGenerator::BMPtoCPalette(photo(), QStringLiteral("photo"));
+        const QStringList lines = CSourceGenerator::paletteLines(photo(), QStringLiteral("photo"));
         benchmark::DoNotOptimize(lines.constData());
     }
 }

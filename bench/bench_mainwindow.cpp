@@ -3,7 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/AssetStore.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "app/UserFolders.h"
 
 #include <QCheckBox>
@@ -64,7 +64,7 @@ static void BM_RefreshGrid(benchmark::State &state)
 {
     PrivateFolders folders;
     auto windows = startedWindows();
-    TForm1 *form = windows->Form1;
+    MainWindow *form = windows->Form1;
     form->cbxGrid->setChecked(true);
     form->cbxCross->setChecked(true);
     form->NewBlankPicture(int(state.range(0)), int(state.range(1)), 0x3050A0);

@@ -1,13 +1,13 @@
 #include "app/AppWindows.h"
 
-#include "app/TForm1.h"
-#include "app/TfrmAbout.h"
-#include "csource/TfrmCsource.h"
-#include "display/TfrmSettings.h"
-#include "movie/TfrmMovieMaker.h"
-#include "picture/TfrmImgSource.h"
-#include "picture/TfrmNewPicture.h"
-#include "tools/TfrmAddText.h"
+#include "app/MainWindow.h"
+#include "app/AboutWindow.h"
+#include "csource/CSourceWindow.h"
+#include "display/SettingsWindow.h"
+#include "movie/MovieMakerWindow.h"
+#include "picture/SourceImageWindow.h"
+#include "picture/NewPictureWindow.h"
+#include "tools/AddTextWindow.h"
 
 namespace {
 AppWindows *g_instance = nullptr;
@@ -66,19 +66,19 @@ AppWindows *AppWindows::instance()
 }
 
 namespace Windows {
-TForm1 *form1()
+MainWindow *form1()
 {
     return g_instance ? g_instance->Form1 : nullptr;
 }
-TfrmImgSource *imgSource()
+SourceImageWindow *imgSource()
 {
     return g_instance ? g_instance->frmImgSource : nullptr;
 }
-TfrmSettings *settings()
+SettingsWindow *settings()
 {
     return g_instance ? g_instance->frmSettings : nullptr;
 }
-TfrmMovieMaker *movieMaker()
+MovieMakerWindow *movieMaker()
 {
     return g_instance ? g_instance->frmMovieMaker : nullptr;
 }

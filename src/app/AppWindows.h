@@ -3,14 +3,14 @@
 #include <QList>
 
 class QWidget;
-class TForm1;
-class TfrmCsource;
-class TfrmImgSource;
-class TfrmNewPicture;
-class TfrmAbout;
-class TfrmSettings;
-class TfrmAddText;
-class TfrmMovieMaker;
+class MainWindow;
+class CSourceWindow;
+class SourceImageWindow;
+class NewPictureWindow;
+class AboutWindow;
+class SettingsWindow;
+class AddTextWindow;
+class MovieMakerWindow;
 
 // The program's eight windows, created once in a fixed order (the main window first) and
 // destroyed together in reverse order. Later windows do not exist while an earlier one is
@@ -26,14 +26,14 @@ public:
     // The windows of the running program; nullptr before creation and after destruction.
     static AppWindows *instance();
 
-    TForm1 *Form1 = nullptr;
-    TfrmCsource *frmCsource = nullptr;
-    TfrmImgSource *frmImgSource = nullptr;
-    TfrmNewPicture *frmNewPicture = nullptr;
-    TfrmAbout *frmAbout = nullptr;
-    TfrmSettings *frmSettings = nullptr;
-    TfrmAddText *frmAddText = nullptr;
-    TfrmMovieMaker *frmMovieMaker = nullptr;
+    MainWindow *Form1 = nullptr;
+    CSourceWindow *frmCsource = nullptr;
+    SourceImageWindow *frmImgSource = nullptr;
+    NewPictureWindow *frmNewPicture = nullptr;
+    AboutWindow *frmAbout = nullptr;
+    SettingsWindow *frmSettings = nullptr;
+    AddTextWindow *frmAddText = nullptr;
+    MovieMakerWindow *frmMovieMaker = nullptr;
 
     // Every window in the order it was created.
     QList<QWidget *> creationOrder() const { return m_order; }
@@ -45,8 +45,8 @@ private:
 
 // Shortcuts for the windows of the running program (nullptr when absent).
 namespace Windows {
-TForm1 *form1();
-TfrmImgSource *imgSource();
-TfrmSettings *settings();
-TfrmMovieMaker *movieMaker();
+MainWindow *form1();
+SourceImageWindow *imgSource();
+SettingsWindow *settings();
+MovieMakerWindow *movieMaker();
 } // namespace Windows

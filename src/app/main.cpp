@@ -1,7 +1,7 @@
 // The editor: creates its eight windows in order, shows the main one and runs until it closes.
 #include "app/AppWindows.h"
-#include "app/TForm1.h"
-#include "app/ZelTools.h"
+#include "app/MainWindow.h"
+#include "app/UiTools.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixlorn"));
     // Windows do not take their parent's font, so every window gets it from here.
-    QApplication::setFont(ZelTools::ProgramFont());
+    QApplication::setFont(UiTools::programFont());
     int result = 0;
     {
         AppWindows windows;

@@ -5,7 +5,7 @@
 #include "FrameCommand.h"
 #include "SetupCommand.h"
 #include "display/DisplayFrame.h"
-#include "display/TZelComPort.h"
+#include "display/SerialLink.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -60,7 +60,7 @@ int usage(const QString &sentence)
 }
 
 // The link's last error: the serial layer's code (QSerialPort::SerialPortError) or one of the
-// link's own (TZelComPort::ErrorCode), and the serial layer's own words.
+// link's own (SerialLink::ErrorCode), and the serial layer's own words.
 struct LinkError {
     int code = 0;
     QString text;
@@ -101,7 +101,7 @@ QString openFailure(const QString &port, int baud, const LinkError &error)
                 .arg(port);
 #endif
         return QStringLiteral("the port %1 is busy: another program is using it.").arg(port);
-    case TZelComPort::ErrWrongParameter:
+    case SerialLink::ErrWrongParameter:
         return QStringLiteral("cannot open the port %1: it refuses %2 baud, 8 data bits, no "
                               "parity, one stop bit.")
             .arg(port)
@@ -180,7 +180,7 @@ int run(const QStringList &args)
         return failed(DisplayFrame::guardSentence(guard, picture.size(), frame.size()));
     const QByteArray command = DisplaySetup::command(setup.record, quint8(setup.brightness));
 
-    TZelComPort link;
+    SerialLink link;
     link.SetComPort(*port);
     link.SetBaudRate(QString::number(baud));
     link.SetLineEnd(QString());
@@ -191,17 +191,17 @@ int run(const QStringList &args)
     bool connected = false;
     bool sending = false;
     bool lost = false;
-    QObject::connect(&link, &TZelComPort::OnComError, &loop,
+    QObject::connect(&link, &SerialLink::OnComError, &loop,
                      [&](int code, const QString &desc) { lastError = linkError(code, desc); });
-    QObject::connect(&link, &TZelComPort::OnConnected, &loop, [&] {
+    QObject::connect(&link, &SerialLink::OnConnected, &loop, [&] {
         connected = true;
         loop.quit();
     });
-    QObject::connect(&link, &TZelComPort::OnDisconnected, &loop, [&] {
+    QObject::connect(&link, &SerialLink::OnDisconnected, &loop, [&] {
         lost = true;
         loop.quit();
     });
-    QObject::connect(&link, &TZelComPort::OnTxProgress, &loop, [&](int remaining) {
+    QObject::connect(&link, &SerialLink::OnTxProgress, &loop, [&](int remaining) {
         if (sending && remaining == 0 && link.GetQueue() == 0)
             loop.quit();
     });
@@ -255,7 +255,7 @@ int run(const QStringList &args)
     // The bytes are still on their way: a display that hangs up meanwhile has not shown the
     // picture. The link notices a hang-up within one of its 100 ms checks.
     QEventLoop drain;
-    QObject::connect(&link, &TZelComPort::OnDisconnected, &drain, &QEventLoop::quit);
+    QObject::connect(&link, &SerialLink::OnDisconnected, &drain, &QEventLoop::quit);
     QTimer::singleShot(int(wireMs) + 100, &drain, &QEventLoop::quit);
     if (!lost)
         drain.exec();

@@ -81,7 +81,7 @@ Take takeOption(const QStringList &args, int &i, SetupOptions &options, QString 
                      .arg(value);
         return Take::Bad;
     }
-    TDisplayInfo &r = options.record;
+    DisplayRecord &r = options.record;
     if (name == QLatin1String("--idx"))
         r.idx = quint8(v);
     else if (name == QLatin1String("--org"))

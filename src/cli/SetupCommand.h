@@ -15,7 +15,7 @@ int run(const QStringList &args);
 
 // The setup options shared with `send`; the defaults are display 1's default record.
 struct SetupOptions {
-    TDisplayInfo record = DisplaySetup::defaultRecord(1);
+    DisplayRecord record = DisplaySetup::defaultRecord(1);
     int brightness = DisplaySetup::defaultRecord(1).max_bri;
 };
 

@@ -278,8 +278,8 @@ QImage prepared(const QImage &picture, Mode mode)
     if (mode == Mode::TrueColor)
         return picture;
     QImage copy = picture.copy();
-    ColorReduction::ReduceBitmapColors(copy, mode == Mode::Palette ? ColorReduction::Palette256
-                                                                   : ColorReduction::Grayscale);
+    ColorReduction::reduce(copy, mode == Mode::Palette ? ColorReduction::Palette256
+                                                       : ColorReduction::Grayscale);
     return copy;
 }
 
@@ -351,12 +351,12 @@ QString arrayNameForFile(const QString &currentFileName)
     return name.isEmpty() ? defaultArrayName() : name;
 }
 
-QStringList BMPtoCTrueColor(const QImage &bitmap, const QString &arrayName)
+QStringList trueColorLines(const QImage &bitmap, const QString &arrayName)
 {
     return toLines(renderTrueColor(bitmap, arrayName, "\t", "\n"));
 }
 
-QStringList BMPtoCPalette(const QImage &bitmap, const QString &arrayName)
+QStringList paletteLines(const QImage &bitmap, const QString &arrayName)
 {
     return toLines(renderPalette(bitmap, arrayName, "\t", "\n"));
 }

@@ -27,10 +27,10 @@ QString arrayNameForFile(const QString &currentFileName);
 // starting with a TAB, without line ends. The bitmap is read as 24-bit colour (an indexed or any
 // other format is converted on a copy); arrayName is made a valid identifier, an empty one gives
 // defaultArrayName().
-QStringList BMPtoCTrueColor(const QImage &bitmap, const QString &arrayName);
+QStringList trueColorLines(const QImage &bitmap, const QString &arrayName);
 // The palette is every distinct colour in the order of first occurrence; there is no limit to
 // their number, and an index above 255 is written with as many hex digits as it needs.
-QStringList BMPtoCPalette(const QImage &bitmap, const QString &arrayName);
+QStringList paletteLines(const QImage &bitmap, const QString &arrayName);
 
 // The generation of one of the window's buttons on an unchanged picture: the palette modes
 // reduce a copy first (8-bit palette or grayscale), so an indexed picture keeps its own colours.

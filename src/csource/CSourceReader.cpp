@@ -292,7 +292,7 @@ private:
 
 } // namespace
 
-int SprawdzBajtyLiczbeBajtowPalety(const QString &text)
+int paletteByteCount(const QString &text)
 {
     LineReader lines(text);
     QStringView line;
@@ -305,20 +305,19 @@ int SprawdzBajtyLiczbeBajtowPalety(const QString &text)
     return 0;
 }
 
-ReadResult ReverseDrawPicture(const QString &text)
+ReadResult drawFromTrueColorText(const QString &text)
 {
     return Reading(Reader::TrueColor).run(text);
 }
 
-ReadResult ReverseDrawPictureFromPalette(const QString &text)
+ReadResult drawFromPaletteText(const QString &text)
 {
     return Reading(Reader::Palette).run(text);
 }
 
 ReadResult read(const QString &text)
 {
-    return SprawdzBajtyLiczbeBajtowPalety(text) != 0 ? ReverseDrawPictureFromPalette(text)
-                                                     : ReverseDrawPicture(text);
+    return paletteByteCount(text) != 0 ? drawFromPaletteText(text) : drawFromTrueColorText(text);
 }
 
 } // namespace CSourceReader

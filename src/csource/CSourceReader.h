@@ -50,7 +50,7 @@ struct ReadResult {
 
 // The number of palette bytes declared by the first line holding "// Liczba bajtów palety":
 // its first value plus 256 times its second (capped at INT_MAX); 0 when no line holds it.
-int SprawdzBajtyLiczbeBajtowPalety(const QString &text);
+int paletteByteCount(const QString &text);
 
 // Both readers take the values as one stream, so how they are spread over lines does not matter.
 // A value is "0x" (lower-case x) followed by hexadecimal digits and ends at the first character
@@ -62,12 +62,12 @@ int SprawdzBajtyLiczbeBajtowPalety(const QString &text);
 // keeps the fill. A further resolution line starts a new picture from its top-left pixel.
 
 // The true-colour reader: three values (red, green, blue) per pixel, rows from the top.
-ReadResult ReverseDrawPicture(const QString &text);
+ReadResult drawFromTrueColorText(const QString &text);
 
 // The palette reader: palette entries of three values each, as many as the palette-length line
 // declares, then one palette index per pixel. An index beyond the palette leaves its pixel as
 // it is; a further palette-length line starts a new palette.
-ReadResult ReverseDrawPictureFromPalette(const QString &text);
+ReadResult drawFromPaletteText(const QString &text);
 
 // The reader the "Reverse draw picture" button runs: the palette reader when the text declares
 // palette bytes, the true-colour reader otherwise.

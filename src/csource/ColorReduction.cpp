@@ -465,7 +465,7 @@ QImage reducedIndexed(const QImage &bitmap, int mode)
     return mode == Palette256 ? reducedPalette(bitmap) : reducedGray(bitmap);
 }
 
-void ReduceBitmapColors(QImage &bitmap, int mode)
+void reduce(QImage &bitmap, int mode)
 {
     if (bitmap.isNull() || isIndexed(bitmap) || (mode != Palette256 && mode != Grayscale))
         return;

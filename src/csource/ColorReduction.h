@@ -47,7 +47,7 @@ QImage reducedIndexed(const QImage &bitmap, int mode);
 // does an indexed or null bitmap. Any other format is read as 24-bit colour (alpha ignored) and
 // comes back as Format_RGB32 of the same size carrying at most 256 distinct colours, so callers
 // keep reading pixels as colours. A picture of at most 236 colours keeps every pixel in mode 1.
-void ReduceBitmapColors(QImage &bitmap, int mode);
+void reduce(QImage &bitmap, int mode);
 
 // The gray of one colour in mode 2, integer-exact.
 constexpr int grayOf(int r, int g, int b)

@@ -169,7 +169,7 @@ QByteArray build(const QImage &picture, ColorMode mode, int x, int y)
     case ColorMode::Palette256:
     case ColorMode::Gray: {
         QImage copy = picture.copy();
-        ColorReduction::ReduceBitmapColors(copy, mode == ColorMode::Palette256
+        ColorReduction::reduce(copy, mode == ColorMode::Palette256
                                                      ? ColorReduction::Palette256
                                                      : ColorReduction::Grayscale);
         return buildPalette(copy, x, y);

@@ -12,7 +12,7 @@ namespace DisplayFrame {
 // The colour-mode radio buttons of the " Physical display " group.
 enum class ColorMode {
     True,       // "True": 3 bytes per pixel
-    Palette256, // "8-bit": palette frame of a copy reduced with ReduceBitmapColors mode 1
+    Palette256, // "8-bit": palette frame of a copy reduced with reduce mode 1
     Gray,       // "Gray": palette frame of a copy reduced with mode 2
     Mono,       // "Mono": palette frame of the picture's own colours, no reduction
 };

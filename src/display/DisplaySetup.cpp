@@ -2,9 +2,9 @@
 
 namespace DisplaySetup {
 
-TDisplayInfo defaultRecord(int displayNumber)
+DisplayRecord defaultRecord(int displayNumber)
 {
-    TDisplayInfo r;
+    DisplayRecord r;
     r.connected = displayNumber != 2 && displayNumber != 3;
     if (displayNumber == 2) {
         r.width = 32;
@@ -21,7 +21,7 @@ quint8 checkByte(const char *data)
     return x;
 }
 
-QByteArray command(const TDisplayInfo &record, quint8 brightness)
+QByteArray command(const DisplayRecord &record, quint8 brightness)
 {
     QByteArray c(CommandSize, Qt::Uninitialized);
     char *p = c.data();
@@ -47,12 +47,12 @@ bool isCommand(const char *data)
            quint8(data[12]) == checkByte(data);
 }
 
-TDisplayInfo recordOf(const char *data, quint8 *brightness)
+DisplayRecord recordOf(const char *data, quint8 *brightness)
 {
     const auto u16 = [data](int at) {
         return quint16(quint8(data[at]) | (quint16(quint8(data[at + 1])) << 8));
     };
-    TDisplayInfo r;
+    DisplayRecord r;
     r.connected = true;
     r.idx = quint8(data[2]);
     r.org = u16(3);

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 // One LED display's record, stored at the widths the setup command carries.
-struct TDisplayInfo {
+struct DisplayRecord {
     // Wiring orders, by their position in the Settings window's list.
     enum WireType : quint8 { wt_L2R = 0, wt_L2R_zigzag = 1, wt_T2B = 2, wt_T2B_zigzag = 3 };
 
@@ -27,13 +27,13 @@ constexpr quint8 CommandLow = 0x0A;
 constexpr quint8 CommandHigh = 0x00;
 
 // The default record of display 1, 2 or 3 (any other number gives display 1's).
-TDisplayInfo defaultRecord(int displayNumber);
+DisplayRecord defaultRecord(int displayNumber);
 
 // The command for record with the given brightness (tbBright's position or the record's max_bri).
-QByteArray command(const TDisplayInfo &record, quint8 brightness);
+QByteArray command(const DisplayRecord &record, quint8 brightness);
 
 // The command with the record's own brightness.
-inline QByteArray command(const TDisplayInfo &record)
+inline QByteArray command(const DisplayRecord &record)
 {
     return command(record, record.max_bri);
 }
@@ -45,6 +45,6 @@ quint8 checkByte(const char *data);
 bool isCommand(const char *data);
 
 // The record a setup command carries (connected true) and its brightness byte.
-TDisplayInfo recordOf(const char *data, quint8 *brightness);
+DisplayRecord recordOf(const char *data, quint8 *brightness);
 
 } // namespace DisplaySetup

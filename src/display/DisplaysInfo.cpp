@@ -44,8 +44,8 @@ DisplaysInfo DisplaysInfo::load(const SettingsStore &store)
     DisplaysInfo info;
     for (int i = 0; i < Count; ++i) {
         const int n = i + 1;
-        TDisplayInfo &r = info[i];
-        const TDisplayInfo d = DisplaySetup::defaultRecord(n);
+        DisplayRecord &r = info[i];
+        const DisplayRecord d = DisplaySetup::defaultRecord(n);
         r.connected = store.readBool(key(n, Connected), d.connected);
         r.idx = quint8(store.readInt(key(n, Idx), d.idx));
         r.org = quint16(store.readInt(key(n, Org), d.org));
@@ -63,7 +63,7 @@ bool DisplaysInfo::save(SettingsStore &store) const
     bool ok = true;
     for (int i = 0; i < Count; ++i) {
         const int n = i + 1;
-        const TDisplayInfo &r = (*this)[i];
+        const DisplayRecord &r = (*this)[i];
         ok &= store.saveBool(key(n, Connected), r.connected);
         ok &= store.saveInt(key(n, Idx), r.idx);
         ok &= store.saveInt(key(n, Org), r.org);
@@ -79,8 +79,8 @@ bool DisplaysInfo::save(SettingsStore &store) const
 bool DisplaysInfo::operator==(const DisplaysInfo &other) const
 {
     for (int i = 0; i < Count; ++i) {
-        const TDisplayInfo &a = (*this)[i];
-        const TDisplayInfo &b = other[i];
+        const DisplayRecord &a = (*this)[i];
+        const DisplayRecord &b = other[i];
         if (a.connected != b.connected || a.idx != b.idx || a.org != b.org || a.width != b.width ||
             a.height != b.height || a.wiretype != b.wiretype || a.max_bri != b.max_bri ||
             a.stacked != b.stacked)
@@ -114,7 +114,7 @@ SettingsRows toSettingsRows(const DisplaysInfo &info)
 {
     SettingsRows rows;
     for (int i = 0; i < DisplaysInfo::Count; ++i) {
-        const TDisplayInfo &r = info[i];
+        const DisplayRecord &r = info[i];
         SettingsFields &f = rows[std::size_t(i)];
         f.connected = r.connected;
         f.org = QString::number(r.org);
@@ -132,7 +132,7 @@ DisplaysInfo fromSettingsRows(const SettingsRows &rows, const DisplaysInfo &prev
     DisplaysInfo info = previous;
     for (int i = 0; i < DisplaysInfo::Count; ++i) {
         const SettingsFields &f = rows[std::size_t(i)];
-        TDisplayInfo &r = info[i];
+        DisplayRecord &r = info[i];
         const QSize size = sizeFallback(i);
         r.connected = f.connected;
         r.org = quint16(decimalOrDefault(f.org, kOrgFallback));
@@ -150,13 +150,13 @@ void assignIdx(DisplaysInfo &info)
 {
     int before = 0;
     for (int i = 0; i < DisplaysInfo::Count; ++i) {
-        TDisplayInfo &r = info[i];
+        DisplayRecord &r = info[i];
         if (r.connected)
             r.idx = quint8(before++);
     }
 }
 
-QString selectorCaption(const TDisplayInfo &record)
+QString selectorCaption(const DisplayRecord &record)
 {
     return QStringLiteral("RES %1x%2").arg(record.width).arg(record.height);
 }
@@ -195,7 +195,7 @@ Selection selectionFor(const DisplaysInfo &info, int itemPosition)
     if (itemPosition < 0 || itemPosition >= items.size())
         return s;
     const SelectorItem &item = items.at(itemPosition);
-    const TDisplayInfo &r = info[item.recordIndex];
+    const DisplayRecord &r = info[item.recordIndex];
     s.valid = true;
     s.recordIndex = item.recordIndex;
     s.trackBarPosition = qBound(MinBrightness, int(r.max_bri), MaxBrightness);

@@ -18,13 +18,13 @@ struct DisplaysInfo {
     // Field names after "dN_" in the settings keys, in the order they are written.
     enum Field { Connected, Idx, Org, Width, Height, WireType, MaxBri, Stacked, FieldCount };
 
-    std::array<TDisplayInfo, Count> displays;
+    std::array<DisplayRecord, Count> displays;
 
     DisplaysInfo();
 
     // Index 0 is display 1.
-    TDisplayInfo &operator[](int index) { return displays[std::size_t(index)]; }
-    const TDisplayInfo &operator[](int index) const { return displays[std::size_t(index)]; }
+    DisplayRecord &operator[](int index) { return displays[std::size_t(index)]; }
+    const DisplayRecord &operator[](int index) const { return displays[std::size_t(index)]; }
 
     // The key of one field of display 1, 2 or 3, e.g. "d2_max_bri".
     static QString key(int displayNumber, Field field);
@@ -94,7 +94,7 @@ struct SelectorItem {
 };
 
 // The caption of a record's item.
-QString selectorCaption(const TDisplayInfo &record);
+QString selectorCaption(const DisplayRecord &record);
 // One item per connected display, displays 1, 2 and 3 in that order; empty when none is connected.
 QVector<SelectorItem> selectorItems(const DisplaysInfo &info);
 // The item to select for a stored position: the position itself when it is an item's, else -1

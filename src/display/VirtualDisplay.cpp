@@ -126,7 +126,7 @@ VirtualDisplay::Verdict VirtualDisplay::tryMessage()
         if (!DisplaySetup::isCommand(c))
             return Verdict::Drop;
         quint8 bri = 0;
-        const TDisplayInfo r = DisplaySetup::recordOf(c, &bri);
+        const DisplayRecord r = DisplaySetup::recordOf(c, &bri);
         Message m;
         m.kind = Message::Setup;
         m.bytes = DisplaySetup::CommandSize;

@@ -7,11 +7,11 @@
 #include "app/AppWindows.h"
 #include "app/AssetStore.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
-#include "app/TfrmAbout.h"
-#include "display/TfrmSettings.h"
+#include "app/MainWindow.h"
+#include "app/AboutWindow.h"
+#include "display/SettingsWindow.h"
 #include "picture/ImageControl.h"
-#include "picture/TfrmImgSource.h"
+#include "picture/SourceImageWindow.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<AppWindows> windows;
     ScriptedDialogs *dialogs = nullptr;
 
-    TForm1 *form() { return windows->Form1; }
+    MainWindow *form() { return windows->Form1; }
 
     void start()
     {
@@ -97,7 +97,7 @@ private slots:
     void firstStartGivesEveryDefault()
     {
         start();
-        TForm1 *f = form();
+        MainWindow *f = form();
         QCOMPARE(f->TrackBar1->value(), 4);
         QCOMPARE(f->lbMagnify->text(), QStringLiteral("x4"));
         QVERIFY(!f->cbxGrid->isChecked());
@@ -129,7 +129,7 @@ private slots:
     void settingsAndPositionsSurviveARestart()
     {
         start();
-        TForm1 *f = form();
+        MainWindow *f = form();
         f->cbxGrid->click();
         f->cbxCross->click();
         f->TrackBar1->setValue(12);
@@ -229,7 +229,7 @@ private slots:
     void gridAndCrossFollowTheirCheckBoxes()
     {
         start();
-        TForm1 *f = form();
+        MainWindow *f = form();
         f->NewBlankPicture(16, 16, 0xFFFFFF);
         f->TrackBar1->setValue(20);
         QCOMPARE(f->Image2->size(), QSize(320, 320));
@@ -255,7 +255,7 @@ private slots:
     void magnificationByWheelAndKeypad()
     {
         start();
-        TForm1 *f = form();
+        MainWindow *f = form();
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
         const int before = f->TrackBar1->value();
@@ -286,7 +286,7 @@ private slots:
     void largePictureCapsTheMagnification()
     {
         start();
-        TForm1 *f = form();
+        MainWindow *f = form();
         f->TrackBar1->setValue(30);
         f->NewBlankPicture(1280, 1024, 0);
         QCOMPARE(f->TrackBar1->value(), 4);
@@ -302,8 +302,8 @@ private slots:
     void sourceWindowShowHideRules()
     {
         start();
-        TForm1 *f = form();
-        TfrmImgSource *src = windows->frmImgSource;
+        MainWindow *f = form();
+        SourceImageWindow *src = windows->frmImgSource;
         src->move(300, 200);
         const QPoint shownAt = src->pos();
         // Q twice: hidden, then shown again where it was.
@@ -394,11 +394,11 @@ private slots:
     void aboutWindowShowsVersionCentredOverMain()
     {
         start();
-        TForm1 *f = form();
+        MainWindow *f = form();
         f->move(100, 100);
         QString shownVersion;
         dialogs->onDialog = [&](QDialog *d) {
-            shownVersion = static_cast<TfrmAbout *>(d)->lbVer->text();
+            shownVersion = static_cast<AboutWindow *>(d)->lbVer->text();
             return int(QDialog::Accepted);
         };
         f->AdvGlowButton18->click();
@@ -413,7 +413,7 @@ private slots:
     void statusPanelShowsUpdateResultAndReturnsAfterMessages()
     {
         start();
-        TForm1 *f = form();
+        MainWindow *f = form();
         QTRY_VERIFY(f->statusPanelText(1) != QStringLiteral("wait for update check ..."));
         const QString update = f->statusPanelText(1);
         // It never claims the program is current: no service was asked.
@@ -450,7 +450,7 @@ private slots:
     void closeButtonOfTheSourceWindowCountsAsHiding()
     {
         start();
-        TfrmImgSource *src = windows->frmImgSource;
+        SourceImageWindow *src = windows->frmImgSource;
         QVERIFY(src->isVisible());
         src->close();
         QVERIFY(!src->isVisible());

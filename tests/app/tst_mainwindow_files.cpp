@@ -5,9 +5,9 @@
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "picture/ImageControl.h"
-#include "picture/TfrmNewPicture.h"
+#include "picture/NewPictureWindow.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -94,7 +94,7 @@ private:
     ScriptedDialogs *dialogs = nullptr;
     QString dir;
 
-    TForm1 *form() { return windows->Form1; }
+    MainWindow *form() { return windows->Form1; }
 
     QString path(const QString &name) const { return dir + QLatin1Char('/') + name; }
 
@@ -416,7 +416,7 @@ private slots:
         form()->HistoryPush();
         form()->HistoryStore();
         dialogs->onDialog = [](QDialog *d) {
-            auto *w = static_cast<TfrmNewPicture *>(d);
+            auto *w = static_cast<NewPictureWindow *>(d);
             w->Edit1->setText(QStringLiteral("64"));
             w->Edit2->setText(QStringLiteral("8"));
             w->btnOKClick();
@@ -504,7 +504,7 @@ private slots:
     void closingWithoutAFileNameAsksWhereToSave()
     {
         dialogs->onDialog = [](QDialog *d) {
-            auto *w = static_cast<TfrmNewPicture *>(d);
+            auto *w = static_cast<NewPictureWindow *>(d);
             w->Edit1->setText(QStringLiteral("8"));
             w->Edit2->setText(QStringLiteral("8"));
             w->btnOKClick();

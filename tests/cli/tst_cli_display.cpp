@@ -221,7 +221,7 @@ void TestCliDisplay::setupBytesEqualTheCore_data()
                               << QByteArray::fromHex("0A 00 00 00 00 10 00 10 00 03 1E 00 17");
     QTest::newRow("bright 100") << QStringList{QStringLiteral("--bright"), QStringLiteral("100")}
                                 << QByteArray::fromHex("0A 00 00 00 00 10 00 10 00 03 64 00 6D");
-    TDisplayInfo r = DisplaySetup::defaultRecord(1);
+    DisplayRecord r = DisplaySetup::defaultRecord(1);
     r.idx = 2;
     r.org = 0x1234;
     r.width = 300;
@@ -410,7 +410,7 @@ void TestCliDisplay::virtualDisplayOverAPseudoTerminal()
     ::cfmakeraw(&tio);
     ::tcsetattr(fd, TCSANOW, &tio);
     const QImage img = pattern(6, 5);
-    TDisplayInfo r = DisplaySetup::defaultRecord(1);
+    DisplayRecord r = DisplaySetup::defaultRecord(1);
     r.width = 8;
     r.height = 4;
     const QByteArray bytes = QByteArray::fromHex("00 13 0A 0D FF") + DisplaySetup::command(r) +
@@ -654,7 +654,7 @@ void TestCliDisplay::virtualDisplayEndsOnSignalWhileFramesKeepComing()
     ::tcgetattr(fd, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(fd, TCSANOW, &tio);
-    TDisplayInfo r = DisplaySetup::defaultRecord(1);
+    DisplayRecord r = DisplaySetup::defaultRecord(1);
     r.width = 52;
     r.height = 52;
     const QByteArray frame = DisplayFrame::build(pattern(52, 52), ColorMode::True, 0, 0);

@@ -133,7 +133,7 @@ private slots:
         QVERIFY(distinctColors(written).size() <= 256);
         // The editor's reduction of the picture as the editor opens it.
         QImage expected = PictureFile::load(m_photo).picture;
-        ColorReduction::ReduceBitmapColors(expected, mode == QLatin1String("gray")
+        ColorReduction::reduce(expected, mode == QLatin1String("gray")
                                                          ? ColorReduction::Grayscale
                                                          : ColorReduction::Palette256);
         for (int y = 0; y < 90; ++y) {

@@ -202,7 +202,7 @@ private slots:
         QFETCH(int, gray);
         QImage image(5, 3, QImage::Format_RGB32);
         image.fill(colour);
-        ColorReduction::ReduceBitmapColors(image, Grayscale);
+        ColorReduction::reduce(image, Grayscale);
         QCOMPARE(image.format(), QImage::Format_RGB32);
         QCOMPARE(image.size(), QSize(5, 3));
         QCOMPARE(distinctColors(image), QSet<QRgb>{qRgb(gray, gray, gray)});
@@ -241,7 +241,7 @@ private slots:
         if (image.hasAlphaChannel())
             image.setPixel(1, 1, qRgba(255, 255, 255, 0));
         QImage reduced = image;
-        ColorReduction::ReduceBitmapColors(reduced, mode);
+        ColorReduction::reduce(reduced, mode);
         QCOMPARE(reduced.format(), QImage::Format_RGB32);
         QCOMPARE(reduced.size(), image.size());
         for (int y = 0; y < 2; ++y) {
@@ -314,7 +314,7 @@ private slots:
                  QSet<QRgb>(colours.begin(), colours.end()).size());
 
         QImage reduced = original;
-        ColorReduction::ReduceBitmapColors(reduced, Palette256);
+        ColorReduction::reduce(reduced, Palette256);
         QCOMPARE(reduced.format(), QImage::Format_RGB32);
         QCOMPARE(reduced.size(), original.size());
         for (int y = 0; y < original.height(); ++y) {
@@ -345,7 +345,7 @@ private slots:
         QFETCH(QImage, original);
         QFETCH(bool, photo);
         QImage reduced = original;
-        ColorReduction::ReduceBitmapColors(reduced, Palette256);
+        ColorReduction::reduce(reduced, Palette256);
         QCOMPARE(reduced.format(), QImage::Format_RGB32);
         QCOMPARE(reduced.size(), original.size());
         const QSet<QRgb> colours = distinctColors(reduced);
@@ -496,7 +496,7 @@ private slots:
         QVERIFY(!table.contains(flat));
 
         QImage reduced = original;
-        ColorReduction::ReduceBitmapColors(reduced, Palette256);
+        ColorReduction::reduce(reduced, Palette256);
         // The flat rows after the first, which still takes error from the mixed rows.
         const QImage inner = reduced.copy(0, mixedRows + 1, w, 3);
         QVERIFY2(distinctColors(inner).size() > 1, "the flat area was not dithered");
@@ -600,7 +600,7 @@ private slots:
         }
         const QImage before = picture.copy();
 
-        ColorReduction::ReduceBitmapColors(picture, mode);
+        ColorReduction::reduce(picture, mode);
         QCOMPARE(picture.format(), QImage::Format(format));
         QCOMPARE(picture.colorTable(), before.colorTable());
         QCOMPARE(picture, before);
@@ -624,13 +624,13 @@ private slots:
     {
         QFETCH(int, mode);
         QImage empty;
-        ColorReduction::ReduceBitmapColors(empty, mode);
+        ColorReduction::reduce(empty, mode);
         QVERIFY(empty.isNull());
         QVERIFY(ColorReduction::reducedIndexed(QImage(), mode).isNull());
 
         QImage one(1, 1, QImage::Format_RGB32);
         one.fill(qRgb(200, 100, 50));
-        ColorReduction::ReduceBitmapColors(one, mode);
+        ColorReduction::reduce(one, mode);
         QCOMPARE(one.size(), QSize(1, 1));
         const int g = ColorReduction::grayOf(200, 100, 50);
         QCOMPARE(one.pixel(0, 0), mode == Grayscale ? qRgb(g, g, g) : qRgb(200, 100, 50));
@@ -639,7 +639,7 @@ private slots:
         for (const QSize size : {QSize(1, 400), QSize(400, 1), QSize(2, 300)}) {
             QImage thin = photoLike(qMax(size.width(), 2), qMax(size.height(), 2), 5)
                               .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            ColorReduction::ReduceBitmapColors(thin, mode);
+            ColorReduction::reduce(thin, mode);
             QCOMPARE(thin.size(), size);
             QVERIFY(distinctColors(thin).size() <= 256);
         }
@@ -658,7 +658,7 @@ private slots:
         QFETCH(int, mode);
         QImage picture = photoLike(30, 20, 4);
         const QImage before = picture.copy();
-        ColorReduction::ReduceBitmapColors(picture, mode);
+        ColorReduction::reduce(picture, mode);
         QCOMPARE(picture, before);
         QVERIFY(ColorReduction::reducedIndexed(picture, mode).isNull());
     }

@@ -60,14 +60,14 @@ class TestCSourceGenerator : public QObject
 private slots:
     void trueColorWorkedExample()
     {
-        QCOMPARE(CSourceGenerator::BMPtoCTrueColor(redBlue(), QString()),
+        QCOMPARE(CSourceGenerator::trueColorLines(redBlue(), QString()),
                  u({"// Rozdzielczość obrazka: 2x1    True color - 24 bit",
                     "const uint8_t picture[12] PROGMEM = {",
                     "\t0x02, 0x00, 0x01, 0x00, // Rozdzielczość",
                     "\t0x00, 0x00, // Liczba bajtów palety = 0",
                     "\t0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, ", "};"}));
         QCOMPARE(CSourceGenerator::generateLines(redBlue(), Mode::TrueColor, QString()),
-                 CSourceGenerator::BMPtoCTrueColor(redBlue(), QString()));
+                 CSourceGenerator::trueColorLines(redBlue(), QString()));
     }
 
     void paletteWorkedExample()
@@ -77,7 +77,7 @@ private slots:
              "const uint8_t picture[14] PROGMEM = {", "\t0x02, 0x00, 0x01, 0x00, // Rozdzielczość",
              "\t0x06, 0x00, // Liczba bajtów palety = 6. Liczba kolorów = 2",
              "\t0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, ", "\t0x00, 0x01, ", "};"});
-        QCOMPARE(CSourceGenerator::BMPtoCPalette(redBlue(), QString()), expected);
+        QCOMPARE(CSourceGenerator::paletteLines(redBlue(), QString()), expected);
         QCOMPARE(CSourceGenerator::generateLines(redBlue(), Mode::Palette, QString()), expected);
     }
 
@@ -101,7 +101,7 @@ private slots:
             "    0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, \r\n"
             "};\r\n";
         const QString editor =
-            CSourceGenerator::editorText(CSourceGenerator::BMPtoCTrueColor(redBlue(), QString()));
+            CSourceGenerator::editorText(CSourceGenerator::trueColorLines(redBlue(), QString()));
         QVERIFY(!editor.contains(QLatin1Char('\t')));
         QVERIFY(!editor.contains(QLatin1Char('\r')));
         QCOMPARE(CSourceGenerator::savedText(editor), expected);
@@ -127,14 +127,14 @@ private slots:
         QFETCH(int, h);
         QFETCH(QString, line);
         const QImage image = filled(w, h, qRgb(1, 2, 3));
-        QCOMPARE(CSourceGenerator::BMPtoCTrueColor(image, QString()).at(2), line);
-        QCOMPARE(CSourceGenerator::BMPtoCPalette(image, QString()).at(2), line);
+        QCOMPARE(CSourceGenerator::trueColorLines(image, QString()).at(2), line);
+        QCOMPARE(CSourceGenerator::paletteLines(image, QString()).at(2), line);
     }
 
     void trueColor16x16HasSixtyFourFullLines()
     {
         const QStringList lines =
-            CSourceGenerator::BMPtoCTrueColor(randomPicture(16, 16, 50, 3), QString());
+            CSourceGenerator::trueColorLines(randomPicture(16, 16, 50, 3), QString());
         QCOMPARE(lines.at(1), QStringLiteral("const uint8_t picture[774] PROGMEM = {"));
         QCOMPARE(lines.size(), 4 + 64 + 1);
         for (int i = 4; i < 4 + 64; ++i) {
@@ -162,7 +162,7 @@ private slots:
         QFETCH(int, w);
         QFETCH(QList<int>, perLine);
         const QStringList lines =
-            CSourceGenerator::BMPtoCTrueColor(randomPicture(w, 1, 7, 11), QString());
+            CSourceGenerator::trueColorLines(randomPicture(w, 1, 7, 11), QString());
         QList<int> got;
         for (int i = 4; i < lines.size() - 1; ++i)
             got << values(lines.at(i));
@@ -176,7 +176,7 @@ private slots:
         image.setPixel(1, 0, qRgb(0x04, 0x05, 0x06));
         image.setPixel(0, 1, qRgb(0x07, 0x08, 0x09));
         image.setPixel(1, 1, qRgb(0x0A, 0x0B, 0x0C));
-        QCOMPARE(CSourceGenerator::BMPtoCTrueColor(image, QString()).at(4),
+        QCOMPARE(CSourceGenerator::trueColorLines(image, QString()).at(4),
                  QStringLiteral(
                      "\t0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, "));
     }
@@ -189,7 +189,7 @@ private slots:
         const QRgb pixels[] = {g, g, r, b, r, g};
         for (int i = 0; i < 6; ++i)
             image.setPixel(i % 3, i / 3, pixels[i]);
-        QCOMPARE(CSourceGenerator::BMPtoCPalette(image, QStringLiteral("p")).mid(1),
+        QCOMPARE(CSourceGenerator::paletteLines(image, QStringLiteral("p")).mid(1),
                  u({"const uint8_t p[21] PROGMEM = {", "\t0x03, 0x00, 0x02, 0x00, // Rozdzielczość",
                     "\t0x09, 0x00, // Liczba bajtów palety = 9. Liczba kolorów = 3",
                     "\t0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, ",
@@ -201,7 +201,7 @@ private slots:
         QImage image(5, 1, QImage::Format_RGB32);
         for (int x = 0; x < 5; ++x)
             image.setPixel(x, 0, qRgb(x + 1, 0, 0));
-        QCOMPARE(CSourceGenerator::BMPtoCPalette(image, QString()).mid(3),
+        QCOMPARE(CSourceGenerator::paletteLines(image, QString()).mid(3),
                  u({"\t0x0F, 0x00, // Liczba bajtów palety = 15. Liczba kolorów = 5",
                     "\t0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x04, 0x00, 0x00, ",
                     "\t0x05, 0x00, 0x00, ", "\t0x00, 0x01, 0x02, 0x03, 0x04, ", "};"}));
@@ -210,7 +210,7 @@ private slots:
     void oneColour()
     {
         const QStringList lines =
-            CSourceGenerator::BMPtoCPalette(filled(5, 3, qRgb(9, 8, 7)), QString());
+            CSourceGenerator::paletteLines(filled(5, 3, qRgb(9, 8, 7)), QString());
         QCOMPARE(lines.at(1), QStringLiteral("const uint8_t picture[24] PROGMEM = {"));
         QCOMPARE(lines.at(3), QString::fromUtf8("\t0x03, 0x00, // Liczba bajtów palety = 3. "
                                                 "Liczba kolorów = 1"));
@@ -222,7 +222,7 @@ private slots:
 
     void twoHundredFiftySixColours()
     {
-        const QStringList lines = CSourceGenerator::BMPtoCPalette(distinctColours(16, 16), "c");
+        const QStringList lines = CSourceGenerator::paletteLines(distinctColours(16, 16), "c");
         QCOMPARE(lines.at(1), QStringLiteral("const uint8_t c[1030] PROGMEM = {"));
         QCOMPARE(lines.at(3), QString::fromUtf8("\t0x00, 0x03, // Liczba bajtów palety = 768. "
                                                 "Liczba kolorów = 256"));
@@ -247,7 +247,7 @@ private slots:
 
     void indicesAbove255GetThreeDigits()
     {
-        const QStringList lines = CSourceGenerator::BMPtoCPalette(distinctColours(17, 16), "c");
+        const QStringList lines = CSourceGenerator::paletteLines(distinctColours(17, 16), "c");
         QCOMPARE(lines.at(3), QString::fromUtf8("\t0x30, 0x03, // Liczba bajtów palety = 816. "
                                                 "Liczba kolorów = 272"));
         // 68 palette lines, then indices 0..271: index 252 starts line 21 of the data.
@@ -260,7 +260,7 @@ private slots:
 
     void indicesWithFourDigits()
     {
-        const QStringList lines = CSourceGenerator::BMPtoCPalette(distinctColours(64, 65), "c");
+        const QStringList lines = CSourceGenerator::paletteLines(distinctColours(64, 65), "c");
         QCOMPARE(lines.at(lines.size() - 2),
                  QStringLiteral("\t0x1038, 0x1039, 0x103A, 0x103B, 0x103C, 0x103D, 0x103E, "
                                 "0x103F, "));
@@ -269,7 +269,7 @@ private slots:
     void emptyPicture()
     {
         QCOMPARE(
-            CSourceGenerator::BMPtoCTrueColor(QImage(), QString()),
+            CSourceGenerator::trueColorLines(QImage(), QString()),
             u({"// Rozdzielczość obrazka: 0x0    True color - 24 bit",
                "const uint8_t picture[6] PROGMEM = {", "\t0x00, 0x00, 0x00, 0x00, // Rozdzielczość",
                "\t0x00, 0x00, // Liczba bajtów palety = 0", "};"}));
@@ -284,8 +284,8 @@ private slots:
         image.setPixel(1, 0, 1);
         QCOMPARE(CSourceGenerator::generateLines(image, Mode::Grayscale, QString()).at(4),
                  QStringLiteral("\t0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, "));
-        QCOMPARE(CSourceGenerator::BMPtoCTrueColor(image, QString()),
-                 CSourceGenerator::BMPtoCTrueColor(redBlue(), QString()));
+        QCOMPARE(CSourceGenerator::trueColorLines(image, QString()),
+                 CSourceGenerator::trueColorLines(redBlue(), QString()));
     }
 
     void alphaIsIgnored()
@@ -293,8 +293,8 @@ private slots:
         QImage image(2, 1, QImage::Format_ARGB32);
         image.setPixel(0, 0, qRgba(255, 0, 0, 10));
         image.setPixel(1, 0, qRgba(0, 0, 255, 255));
-        QCOMPARE(CSourceGenerator::BMPtoCPalette(image, QString()),
-                 CSourceGenerator::BMPtoCPalette(redBlue(), QString()));
+        QCOMPARE(CSourceGenerator::paletteLines(image, QString()),
+                 CSourceGenerator::paletteLines(redBlue(), QString()));
     }
 
     void arrayNameForFile_data()
@@ -355,9 +355,9 @@ private slots:
 
     void generatorsMakeTheNameValid()
     {
-        QCOMPARE(CSourceGenerator::BMPtoCTrueColor(redBlue(), "photo.small").at(1),
+        QCOMPARE(CSourceGenerator::trueColorLines(redBlue(), "photo.small").at(1),
                  QStringLiteral("const uint8_t photo_small[12] PROGMEM = {"));
-        QCOMPARE(CSourceGenerator::BMPtoCPalette(redBlue(), "9 lives").at(1),
+        QCOMPARE(CSourceGenerator::paletteLines(redBlue(), "9 lives").at(1),
                  QStringLiteral("const uint8_t _9_lives[14] PROGMEM = {"));
     }
 
@@ -393,7 +393,7 @@ private slots:
     void onlyDataOfWorkedExample()
     {
         const QString editor =
-            CSourceGenerator::editorText(CSourceGenerator::BMPtoCTrueColor(redBlue(), QString()));
+            CSourceGenerator::editorText(CSourceGenerator::trueColorLines(redBlue(), QString()));
         QCOMPARE(CSourceGenerator::onlyDataText(editor),
                  QString::fromUtf8("0x02,0x00,0x01,0x00,//Rozdzielczość\r\n"
                                    "0x00,0x00,//Liczbabajtówpalety=0\r\n"
@@ -403,7 +403,7 @@ private slots:
     void onlyDataOfPaletteText()
     {
         const QString editor =
-            CSourceGenerator::editorText(CSourceGenerator::BMPtoCPalette(redBlue(), QString()));
+            CSourceGenerator::editorText(CSourceGenerator::paletteLines(redBlue(), QString()));
         QCOMPARE(CSourceGenerator::onlyDataText(editor),
                  QString::fromUtf8("0x02,0x00,0x01,0x00,//Rozdzielczość\r\n"
                                    "0x06,0x00,//Liczbabajtówpalety=6.Liczbakolorów=2\r\n"

@@ -374,7 +374,7 @@ void TestCSourceReader::paletteByteCount()
 {
     QFETCH(QString, text);
     QFETCH(int, bytes);
-    QCOMPARE(CSourceReader::SprawdzBajtyLiczbeBajtowPalety(text), bytes);
+    QCOMPARE(CSourceReader::paletteByteCount(text), bytes);
 }
 
 void TestCSourceReader::directCallsRunTheirOwnReader()
@@ -382,13 +382,13 @@ void TestCSourceReader::directCallsRunTheirOwnReader()
     const QString palette = paletteText2x1(QStringLiteral("0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, "),
                                            QStringLiteral("0x06, 0x00,"));
 
-    const ReadResult asPalette = CSourceReader::ReverseDrawPictureFromPalette(palette);
+    const ReadResult asPalette = CSourceReader::drawFromPaletteText(palette);
     QCOMPARE(asPalette.reader, Reader::Palette);
     QCOMPARE(asPalette.paletteBytes, 6);
     QCOMPARE(asPalette.pixelsSet, 2);
 
     // The true-colour reader skips the palette-length line and takes every value as colour.
-    const ReadResult asTrueColour = CSourceReader::ReverseDrawPicture(palette);
+    const ReadResult asTrueColour = CSourceReader::drawFromTrueColorText(palette);
     QCOMPARE(asTrueColour.reader, Reader::TrueColor);
     QCOMPARE(asTrueColour.paletteBytes, 0);
     QCOMPARE(asTrueColour.picture.pixel(0, 0), qRgb(0xFF, 0, 0));
@@ -432,8 +432,8 @@ void TestCSourceReader::anyTextReadsWithinBounds()
 
     for (const QString &text : std::as_const(texts)) {
         for (const ReadResult &r :
-             {CSourceReader::read(text), CSourceReader::ReverseDrawPicture(text),
-              CSourceReader::ReverseDrawPictureFromPalette(text)}) {
+             {CSourceReader::read(text), CSourceReader::drawFromTrueColorText(text),
+              CSourceReader::drawFromPaletteText(text)}) {
             QVERIFY(r.size.width() <= CSourceReader::MaxSide);
             QVERIFY(r.size.height() <= CSourceReader::MaxSide);
             QCOMPARE(r.picture.size(), r.size);

@@ -6,9 +6,9 @@
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
-#include "display/TZelComPort.h"
-#include "display/TfrmSettings.h"
+#include "app/MainWindow.h"
+#include "display/SerialLink.h"
+#include "display/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +61,7 @@ private:
 
     QStringList setups() const { return lines.filter(QStringLiteral("setup:")); }
     QStringList frames() const { return lines.filter(QStringLiteral("frame:")); }
-    TForm1 *form() { return windows->Form1; }
+    MainWindow *form() { return windows->Form1; }
 
 private slots:
     void initTestCase()
@@ -136,7 +136,7 @@ private slots:
 
     void savedRecordsRebuildTheSelector()
     {
-        TfrmSettings *settings = windows->frmSettings;
+        SettingsWindow *settings = windows->frmSettings;
         auto &d1 = settings->displayFields[0];
         auto &d2 = settings->displayFields[1];
         auto &d3 = settings->displayFields[2];
@@ -254,7 +254,7 @@ private slots:
     // A port that cannot be opened is named in status panel 1 with the link's reason.
     void portThatCannotBeOpenedIsReported()
     {
-        TfrmSettings *settings = windows->frmSettings;
+        SettingsWindow *settings = windows->frmSettings;
         const QString missing = env.root() + QStringLiteral("/no-such-port");
         settings->cbUploadPort->setEditText(missing);
         form()->ComPortConnect();

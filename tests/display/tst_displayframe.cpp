@@ -219,7 +219,7 @@ void TestDisplayFrame::reducingModesFrameTheReducedCopy()
         for (int x = 0; x < 64; ++x)
             img.setPixel(x, y, qRgb(x * 4, y * 16, (x * y) & 0xFF));
     QImage reduced = img.copy();
-    ColorReduction::ReduceBitmapColors(reduced, reduction);
+    ColorReduction::reduce(reduced, reduction);
     const QByteArray frame = DisplayFrame::build(img, mode, 3, 4);
     QCOMPARE(frame, DisplayFrame::buildPalette(reduced, 3, 4));
     QVERIFY(u16At(frame, 10) <= 3 * 256);

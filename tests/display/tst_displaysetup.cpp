@@ -6,9 +6,9 @@
 
 namespace {
 
-TDisplayInfo record(int idx, int org, int w, int h, int wire, int bri, bool stacked)
+DisplayRecord record(int idx, int org, int w, int h, int wire, int bri, bool stacked)
 {
-    TDisplayInfo r;
+    DisplayRecord r;
     r.connected = true;
     r.idx = quint8(idx);
     r.org = quint16(org);
@@ -22,7 +22,7 @@ TDisplayInfo record(int idx, int org, int w, int h, int wire, int bri, bool stac
 
 } // namespace
 
-Q_DECLARE_METATYPE(TDisplayInfo)
+Q_DECLARE_METATYPE(DisplayRecord)
 
 class TestDisplaySetup : public QObject
 {
@@ -39,11 +39,11 @@ private slots:
 
 void TestDisplaySetup::commandBytes_data()
 {
-    QTest::addColumn<TDisplayInfo>("info");
+    QTest::addColumn<DisplayRecord>("info");
     QTest::addColumn<int>("brightness");
     QTest::addColumn<QByteArray>("expected");
 
-    const TDisplayInfo d1 = DisplaySetup::defaultRecord(1);
+    const DisplayRecord d1 = DisplaySetup::defaultRecord(1);
     QTest::newRow("display 1 defaults, max_bri 30")
         << d1 << 30 << QByteArray::fromHex("0A 00 00 00 00 10 00 10 00 03 1E 00 17");
     QTest::newRow("display 1 defaults, track bar 100")
@@ -58,7 +58,7 @@ void TestDisplaySetup::commandBytes_data()
 
 void TestDisplaySetup::commandBytes()
 {
-    QFETCH(TDisplayInfo, info);
+    QFETCH(DisplayRecord, info);
     QFETCH(int, brightness);
     QFETCH(QByteArray, expected);
     const QByteArray c = DisplaySetup::command(info, quint8(brightness));
@@ -89,13 +89,13 @@ void TestDisplaySetup::defaults()
     QFETCH(bool, connected);
     QFETCH(int, width);
     QFETCH(int, height);
-    const TDisplayInfo r = DisplaySetup::defaultRecord(number);
+    const DisplayRecord r = DisplaySetup::defaultRecord(number);
     QCOMPARE(r.connected, connected);
     QCOMPARE(int(r.idx), 0);
     QCOMPARE(int(r.org), 0);
     QCOMPARE(int(r.width), width);
     QCOMPARE(int(r.height), height);
-    QCOMPARE(int(r.wiretype), int(TDisplayInfo::wt_T2B_zigzag));
+    QCOMPARE(int(r.wiretype), int(DisplayRecord::wt_T2B_zigzag));
     QCOMPARE(int(r.max_bri), 30);
     QCOMPARE(r.stacked, false);
 }
@@ -113,9 +113,9 @@ void TestDisplaySetup::recognisesOnlyCommandsWithTheirCheckByte()
 
 void TestDisplaySetup::recordOfReadsBack()
 {
-    const TDisplayInfo in = record(2, 0x1234, 300, 258, 2, 77, true);
+    const DisplayRecord in = record(2, 0x1234, 300, 258, 2, 77, true);
     quint8 bri = 0;
-    const TDisplayInfo out =
+    const DisplayRecord out =
         DisplaySetup::recordOf(DisplaySetup::command(in, 55).constData(), &bri);
     QCOMPARE(int(bri), 55);
     QCOMPARE(int(out.idx), 2);

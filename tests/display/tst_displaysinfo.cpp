@@ -12,7 +12,7 @@ using namespace DisplayRecords;
 
 namespace {
 
-int fieldValue(const TDisplayInfo &r, DisplaysInfo::Field field)
+int fieldValue(const DisplayRecord &r, DisplaysInfo::Field field)
 {
     switch (field) {
     case DisplaysInfo::Connected:
@@ -71,9 +71,9 @@ DisplaysInfo connectedAs(bool d1, bool d2, bool d3)
     return info;
 }
 
-TDisplayInfo sized(bool connected, int w, int h, int bri = 30)
+DisplayRecord sized(bool connected, int w, int h, int bri = 30)
 {
-    TDisplayInfo r;
+    DisplayRecord r;
     r.connected = connected;
     r.width = quint16(w);
     r.height = quint16(h);
@@ -81,7 +81,7 @@ TDisplayInfo sized(bool connected, int w, int h, int bri = 30)
     return r;
 }
 
-DisplaysInfo threeOf(const TDisplayInfo &a, const TDisplayInfo &b, const TDisplayInfo &c)
+DisplaysInfo threeOf(const DisplayRecord &a, const DisplayRecord &b, const DisplayRecord &c)
 {
     DisplaysInfo info;
     info[0] = a;

@@ -5,9 +5,9 @@
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
-#include "display/TZelComPort.h"
-#include "display/TfrmSettings.h"
+#include "app/MainWindow.h"
+#include "display/SerialLink.h"
+#include "display/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -77,7 +77,7 @@ private slots:
         store.saveText(QStringLiteral("baud"), QStringLiteral("115200"));
         ScriptedDialogs::install();
         windows = std::make_unique<AppWindows>();
-        TForm1 *form = windows->Form1;
+        MainWindow *form = windows->Form1;
         form->show();
         QTRY_VERIFY(form->startupComplete());
         QTRY_VERIFY_WITH_TIMEOUT(form->ZelComPort1->Connected(), 5000);

@@ -5,9 +5,9 @@
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
-#include "display/TZelComPort.h"
-#include "display/TfrmSettings.h"
+#include "app/MainWindow.h"
+#include "display/SerialLink.h"
+#include "display/SettingsWindow.h"
 #include "picture/ImageControl.h"
 
 #include <QCheckBox>
@@ -27,7 +27,7 @@ private:
     TestEnvironment env;
     std::unique_ptr<AppWindows> windows;
 
-    TfrmSettings *settings() { return windows->frmSettings; }
+    SettingsWindow *settings() { return windows->frmSettings; }
 
 private slots:
     void init()
@@ -43,7 +43,7 @@ private slots:
 
     void firstStartValues()
     {
-        TfrmSettings *s = settings();
+        SettingsWindow *s = settings();
         QCOMPARE(s->windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(s->portText(), QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(s->baudText(), QStringLiteral("115200"));
@@ -85,7 +85,7 @@ private slots:
 
     void crossOptionsRedrawAtOnce()
     {
-        TForm1 *f = windows->Form1;
+        MainWindow *f = windows->Form1;
         f->NewBlankPicture(16, 16, 0xFFFFFF);
         f->TrackBar1->setValue(20);
         f->cbxGrid->click();

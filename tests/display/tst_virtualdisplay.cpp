@@ -29,7 +29,7 @@ QImage pattern(int w, int h, int seed = 0)
 
 QByteArray setup(int w, int h, int bri = 30)
 {
-    TDisplayInfo r = DisplaySetup::defaultRecord(1);
+    DisplayRecord r = DisplaySetup::defaultRecord(1);
     r.width = quint16(w);
     r.height = quint16(h);
     return DisplaySetup::command(r, quint8(bri));
@@ -107,9 +107,9 @@ void TestVirtualDisplay::setupThenFrameGivesThePixels()
     QImage expected = img.copy();
     // The display shows what the reduced copy held.
     if (mode == ColorMode::Palette256)
-        ColorReduction::ReduceBitmapColors(expected, ColorReduction::Palette256);
+        ColorReduction::reduce(expected, ColorReduction::Palette256);
     else if (mode == ColorMode::Gray)
-        ColorReduction::ReduceBitmapColors(expected, ColorReduction::Grayscale);
+        ColorReduction::reduce(expected, ColorReduction::Grayscale);
     QCOMPARE(d.pixels(), expected.convertToFormat(QImage::Format_RGB32));
 }
 

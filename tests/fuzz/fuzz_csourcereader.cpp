@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = RecentList::decodeText(bytes);
 
-    const int paletteBytes = CSourceReader::SprawdzBajtyLiczbeBajtowPalety(text);
+    const int paletteBytes = CSourceReader::paletteByteCount(text);
     require(paletteBytes >= 0, "a palette length is never negative");
     const CSourceReader::ReadResult chosen = CSourceReader::read(text);
     checkResult(chosen);
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             "the palette reader runs exactly when palette bytes are declared");
     // The reader the choice did not take must cope with the same text.
     checkResult(chosen.reader == CSourceReader::Reader::Palette
-                    ? CSourceReader::ReverseDrawPicture(text)
-                    : CSourceReader::ReverseDrawPictureFromPalette(text));
+                    ? CSourceReader::drawFromTrueColorText(text)
+                    : CSourceReader::drawFromPaletteText(text));
     return 0;
 }

@@ -5,9 +5,9 @@
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
-#include "app/TZelFormSR.h"
-#include "picture/TfrmNewPicture.h"
+#include "app/MainWindow.h"
+#include "app/WindowSettings.h"
+#include "picture/NewPictureWindow.h"
 
 #include <QClipboard>
 #include <QGroupBox>
@@ -60,8 +60,8 @@ private:
     TestEnvironment env;
     std::unique_ptr<AppWindows> windows;
 
-    TForm1 *form() { return windows->Form1; }
-    TfrmNewPicture *dlg() { return windows->frmNewPicture; }
+    MainWindow *form() { return windows->Form1; }
+    NewPictureWindow *dlg() { return windows->frmNewPicture; }
 
     void start()
     {
@@ -110,7 +110,7 @@ private slots:
     void designControlsAndTexts()
     {
         start();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         QCOMPARE(d->objectName(), QStringLiteral("frmNewPicture"));
         QCOMPARE(d->windowTitle(), QStringLiteral("New picture"));
         QCOMPARE(d->size(), QSize(377, 129));
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(d->Timer1->interval(), 100);
         QVERIFY(d->Timer1->isSingleShot());
         QVERIFY(!d->Timer1->isActive());
-        QCOMPARE(d->ZelFormSR1->objectName(), QStringLiteral("ZelFormSR1"));
+        QCOMPARE(d->windowSettings->objectName(), QStringLiteral("ZelFormSR1"));
     }
 
     // Number labels 5 and 6 stand beside 32x8 and 64x8, whose keys are the other way round.
@@ -211,7 +211,7 @@ private slots:
     {
         start();
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         QCOMPARE(d->Edit1->text(), QStringLiteral("16"));
         QCOMPARE(d->Edit2->text(), QStringLiteral("16"));
         QCOMPARE(d->RadioButton2->text(), QStringLiteral("16x16"));
@@ -302,7 +302,7 @@ private slots:
         QFETCH(int, readAs);
         start();
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         QLineEdit *bad = field == 1 ? d->Edit1 : d->Edit2;
         QLineEdit *good = field == 1 ? d->Edit2 : d->Edit1;
         good->setText(QStringLiteral("24"));
@@ -324,7 +324,7 @@ private slots:
     {
         start();
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         d->Edit1->setText(QStringLiteral("1281"));
         QTest::keyClick(d->Edit1, Qt::Key_Return);
         QVERIFY(d->isVisible());
@@ -348,7 +348,7 @@ private slots:
     {
         start();
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         d->Edit1->setText(QStringLiteral("48"));
         d->Edit2->setText(QStringLiteral("24"));
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
@@ -416,7 +416,7 @@ private slots:
     {
         start();
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         d->RadioButton3->setFocus();
         QTest::keyClick(d->RadioButton3, Qt::Key_7, Qt::ControlModifier);
         QVERIFY(!d->isVisible());
@@ -429,7 +429,7 @@ private slots:
         storeSize("20", "10");
         start();
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         ctrlKey(5, Qt::KeypadModifier);
         ctrlKey(8, Qt::KeypadModifier);
         QVERIFY(d->isVisible());
@@ -444,7 +444,7 @@ private slots:
     {
         start();
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         QTest::mouseClick(d->RadioButton6, Qt::LeftButton, {},
                           QPoint(8, d->RadioButton6->height() / 2));
         QVERIFY(d->RadioButton6->isChecked());
@@ -467,7 +467,7 @@ private slots:
         start();
         putBitmapOnClipboard(40, 20);
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         QCOMPARE(d->RadioButton8->text(), QStringLiteral(" 20x10 "));
         QTest::mouseClick(d->RadioButton8, Qt::LeftButton, {},
                           QPoint(8, d->RadioButton8->height() / 2));
@@ -492,7 +492,7 @@ private slots:
         storeSize("20", "10");
         start();
         open();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         d->Edit1->setText(QStringLiteral("33"));
         d->Edit2->setText(QStringLiteral("44"));
         if (how == QLatin1String("button"))
@@ -545,7 +545,7 @@ private slots:
         auto *scripted = ScriptedDialogs::install();
         start();
         scripted->onDialog = [](QDialog *shown) {
-            auto *d = qobject_cast<TfrmNewPicture *>(shown);
+            auto *d = qobject_cast<NewPictureWindow *>(shown);
             if (!d)
                 return int(QDialog::Rejected);
             QTest::keyClick(d->Edit1, Qt::Key_5, Qt::ControlModifier);
@@ -560,7 +560,7 @@ private slots:
     {
         DialogProvider::install(nullptr);
         start();
-        TfrmNewPicture *d = dlg();
+        NewPictureWindow *d = dlg();
         QTimer::singleShot(0, d, [d] {
             d->Edit1->setText(QStringLiteral("12"));
             d->Edit2->setText(QStringLiteral("6"));
@@ -574,7 +574,7 @@ private slots:
     // Without the main window (the window on its own) the result stays in the window.
     void windowAloneKeepsItsResult()
     {
-        TfrmNewPicture alone;
+        NewPictureWindow alone;
         alone.show();
         QCOMPARE(alone.Edit1->text(), QStringLiteral("16"));
         alone.Edit1->setText(QStringLiteral("abc"));

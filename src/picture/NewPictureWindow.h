@@ -11,16 +11,16 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
-class TZelFormSR;
+class WindowSettings;
 
 // The "New picture" window: asks for the size of a new blank picture, offering the common
 // LED matrix sizes, the last confirmed size and the size of a picture on the clipboard.
-class TfrmNewPicture : public QDialog
+class NewPictureWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmNewPicture(QWidget *parent = nullptr);
-    ~TfrmNewPicture() override;
+    explicit NewPictureWindow(QWidget *parent = nullptr);
+    ~NewPictureWindow() override;
 
     // Sizes are limited to what the rest of the editor accepts for a picture.
     static constexpr int MinSide = 1;
@@ -43,7 +43,7 @@ public:
 
     void done(int result) override;
 
-    TZelFormSR *ZelFormSR1 = nullptr;
+    WindowSettings *windowSettings = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;

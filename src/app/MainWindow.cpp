@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 #include "app/AppWindows.h"
 #include "app/AssetStore.h"
@@ -6,25 +6,25 @@
 #include "app/DialogProvider.h"
 #include "app/ScreenFit.h"
 #include "app/SettingsStore.h"
-#include "app/TZelFormSR.h"
-#include "app/TfrmAbout.h"
+#include "app/WindowSettings.h"
+#include "app/AboutWindow.h"
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
-#include "app/ZelTools.h"
+#include "app/UiTools.h"
 #include "csource/CSourceEditor.h"
 #include "csource/CSourceGenerator.h"
 #include "csource/CSourceReader.h"
 #include "csource/ColorReduction.h"
-#include "csource/TfrmCsource.h"
+#include "csource/CSourceWindow.h"
 #include "display/DisplayFrame.h"
 #include "display/DisplaySetup.h"
-#include "display/TZelComPort.h"
-#include "display/TZelUsbDetector.h"
-#include "display/TfrmSettings.h"
-#include "movie/TfrmMovieMaker.h"
+#include "display/SerialLink.h"
+#include "display/PortWatcher.h"
+#include "display/SettingsWindow.h"
+#include "movie/MovieMakerWindow.h"
 #include "picture/ImageControl.h"
-#include "picture/TfrmImgSource.h"
-#include "picture/TfrmNewPicture.h"
+#include "picture/SourceImageWindow.h"
+#include "picture/NewPictureWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,20 +128,20 @@ constexpr int WheelNotch = 120;
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Pixlorn"));
-    setFont(ZelTools::ProgramFont());
+    setFont(UiTools::programFont());
     resize(584, 975);
     // 596 x 560 with the frame: the client area may not get narrower than its design width.
     setMinimumSize(584, 521);
     setFocusPolicy(Qt::StrongFocus);
 
-    ZelFormSR1 = new TZelFormSR(this);
+    windowSettings = new WindowSettings(this);
 
     // The display link: bytes pass through unchanged, the port and rate come from Settings.
-    ZelComPort1 = new TZelComPort(this);
+    ZelComPort1 = new SerialLink(this);
     ZelComPort1->setObjectName(QStringLiteral("ZelComPort1"));
     ZelComPort1->SetLineEnd(QStringLiteral("#CR"));
     ZelComPort1->SetBaudRate(QStringLiteral("500000"));
@@ -149,9 +149,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     ZelComPort1->SetAutoCR(false);
     ZelComPort1->SetDoubleCRstring(QStringLiteral("#5A5A#"));
     ZelComPort1->SetCheckCmd(QStringLiteral("AT"));
-    connect(ZelComPort1, &TZelComPort::OnConnected, this, &TForm1::ZelComPort1Connected);
-    connect(ZelComPort1, &TZelComPort::OnDisconnected, this, &TForm1::ZelComPort1Disconnected);
-    connect(ZelComPort1, &TZelComPort::OnComError, this, &TForm1::ZelComPort1Error);
+    connect(ZelComPort1, &SerialLink::OnConnected, this, &MainWindow::ZelComPort1Connected);
+    connect(ZelComPort1, &SerialLink::OnDisconnected, this, &MainWindow::ZelComPort1Disconnected);
+    connect(ZelComPort1, &SerialLink::OnComError, this, &MainWindow::ZelComPort1Error);
 
     buildLayout();
 
@@ -163,29 +163,29 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
         return t;
     };
     Timer1 = makeTimer("Timer1", 200, true);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     Timer2 = makeTimer("Timer2", 2500, true);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
     Timer3 = makeTimer("Timer3", 1000, true);
-    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
     Timer4 = makeTimer("Timer4", 2000, true);
-    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+    connect(Timer4, &QTimer::timeout, this, &MainWindow::Timer4Timer);
     Timer5 = makeTimer("Timer5", 20, false);
-    connect(Timer5, &QTimer::timeout, this, &TForm1::Timer5Timer);
+    connect(Timer5, &QTimer::timeout, this, &MainWindow::Timer5Timer);
     Timer6 = makeTimer("Timer6", 100, true);
-    connect(Timer6, &QTimer::timeout, this, &TForm1::Timer6Timer);
+    connect(Timer6, &QTimer::timeout, this, &MainWindow::Timer6Timer);
     tmrTbBright = makeTimer("tmrTbBright", 250, true);
-    connect(tmrTbBright, &QTimer::timeout, this, &TForm1::tmrTbBrightTimer);
+    connect(tmrTbBright, &QTimer::timeout, this, &MainWindow::tmrTbBrightTimer);
     tmrSetXYpos = makeTimer("tmrSetXYpos", 70, true);
-    connect(tmrSetXYpos, &QTimer::timeout, this, &TForm1::tmrSetXYposTimer);
+    connect(tmrSetXYpos, &QTimer::timeout, this, &MainWindow::tmrSetXYposTimer);
     TimerUndoRedo = makeTimer("TimerUndoRedo", 500, false);
-    connect(TimerUndoRedo, &QTimer::timeout, this, &TForm1::TimerUndoRedoTimer);
+    connect(TimerUndoRedo, &QTimer::timeout, this, &MainWindow::TimerUndoRedoTimer);
     Timer4->start();
 
-    ZelUsbDetector1 = new TZelUsbDetector(this);
+    ZelUsbDetector1 = new PortWatcher(this);
     ZelUsbDetector1->setObjectName(QStringLiteral("ZelUsbDetector1"));
-    connect(ZelUsbDetector1, &TZelUsbDetector::OnComDetect, this,
-            &TForm1::ZelUsbDetector1ComDetect);
+    connect(ZelUsbDetector1, &PortWatcher::OnComDetect, this,
+            &MainWindow::ZelUsbDetector1ComDetect);
 
     // The window sees every key and wheel turn before its controls do.
     qApp->installEventFilter(this);
@@ -193,10 +193,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     FormCreate();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
-    ZelFormSR1->FormDestroy();
+    windowSettings->windowDestroyed();
     // Nothing of this window may run while the link's worker is wound down below: its waits
     // serve events, and this window is already half gone once its children are deleted.
     for (QTimer *timer : findChildren<QTimer *>())
@@ -208,7 +208,7 @@ TForm1::~TForm1()
 
 // ---------------------------------------------------------------------------------------------
 
-void TForm1::buildLayout()
+void MainWindow::buildLayout()
 {
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -238,29 +238,29 @@ void TForm1::buildLayout()
 
     buildStatusBar();
 
-    connect(AdvGlowButton23, &QToolButton::clicked, this, &TForm1::AdvGlowButton23Click);
-    connect(AdvGlowButton18, &QToolButton::clicked, this, &TForm1::AdvGlowButton18Click);
-    connect(AdvGlowButton21, &QToolButton::clicked, this, &TForm1::AdvGlowButton21Click);
-    connect(AdvGlowButton7, &QToolButton::clicked, this, &TForm1::AdvGlowButton7Click);
-    connect(btnOpenFile, &QToolButton::clicked, this, &TForm1::OpenPictureFile);
-    connect(btnSaveSrcImage, &QToolButton::clicked, this, &TForm1::SaveSourceImage);
-    connect(AdvGlowButton22, &QToolButton::clicked, this, &TForm1::SaveScaledImage);
-    connect(btnGenCsource, &QToolButton::clicked, this, &TForm1::btnGenCsourceClick);
-    connect(btnPreview, &QToolButton::clicked, this, &TForm1::btnPreviewClick);
-    connect(tbBright, &QSlider::valueChanged, this, &TForm1::tbBrightChange);
-    connect(cbxDisplayNr, &QComboBox::activated, this, &TForm1::cbxDisplayNrChange);
-    connect(spedXdisplay, &QSpinBox::valueChanged, this, &TForm1::spedXYChange);
-    connect(spedYdisplay, &QSpinBox::valueChanged, this, &TForm1::spedXYChange);
-    connect(AdvGlowButton4, &QToolButton::clicked, this, &TForm1::AdvGlowButton4Click);
+    connect(AdvGlowButton23, &QToolButton::clicked, this, &MainWindow::AdvGlowButton23Click);
+    connect(AdvGlowButton18, &QToolButton::clicked, this, &MainWindow::AdvGlowButton18Click);
+    connect(AdvGlowButton21, &QToolButton::clicked, this, &MainWindow::AdvGlowButton21Click);
+    connect(AdvGlowButton7, &QToolButton::clicked, this, &MainWindow::AdvGlowButton7Click);
+    connect(btnOpenFile, &QToolButton::clicked, this, &MainWindow::OpenPictureFile);
+    connect(btnSaveSrcImage, &QToolButton::clicked, this, &MainWindow::SaveSourceImage);
+    connect(AdvGlowButton22, &QToolButton::clicked, this, &MainWindow::SaveScaledImage);
+    connect(btnGenCsource, &QToolButton::clicked, this, &MainWindow::btnGenCsourceClick);
+    connect(btnPreview, &QToolButton::clicked, this, &MainWindow::btnPreviewClick);
+    connect(tbBright, &QSlider::valueChanged, this, &MainWindow::tbBrightChange);
+    connect(cbxDisplayNr, &QComboBox::activated, this, &MainWindow::cbxDisplayNrChange);
+    connect(spedXdisplay, &QSpinBox::valueChanged, this, &MainWindow::spedXYChange);
+    connect(spedYdisplay, &QSpinBox::valueChanged, this, &MainWindow::spedXYChange);
+    connect(AdvGlowButton4, &QToolButton::clicked, this, &MainWindow::AdvGlowButton4Click);
 
-    connect(rbTrueColor, &QRadioButton::clicked, this, &TForm1::rbTrueColorClick);
+    connect(rbTrueColor, &QRadioButton::clicked, this, &MainWindow::rbTrueColorClick);
     for (QRadioButton *r : {rbPalette256color, rbGrayscale, rbMono})
-        connect(r, &QRadioButton::clicked, this, &TForm1::rbPalette256colorClick);
-    connect(btnUNDO, &QToolButton::clicked, this, &TForm1::btnUNDOClick);
-    connect(btnREDO, &QToolButton::clicked, this, &TForm1::btnREDOClick);
+        connect(r, &QRadioButton::clicked, this, &MainWindow::rbPalette256colorClick);
+    connect(btnUNDO, &QToolButton::clicked, this, &MainWindow::btnUNDOClick);
+    connect(btnREDO, &QToolButton::clicked, this, &MainWindow::btnREDOClick);
 }
 
-void TForm1::buildToolBar()
+void MainWindow::buildToolBar()
 {
     Panel3 = new QFrame(Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -449,7 +449,7 @@ void TForm1::buildToolBar()
     grid->addLayout(row3);
 }
 
-void TForm1::buildPhysicalDisplayGroup()
+void MainWindow::buildPhysicalDisplayGroup()
 {
     grPhyDisplay = new QGroupBox(QStringLiteral(" Physical display "), Panel1);
     grPhyDisplay->setObjectName(QStringLiteral("grPhyDisplay"));
@@ -510,7 +510,7 @@ void TForm1::buildPhysicalDisplayGroup()
     h->addStretch(1);
 }
 
-void TForm1::buildMagnificationPanel()
+void MainWindow::buildMagnificationPanel()
 {
     Panel2 = new QFrame(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -546,12 +546,12 @@ void TForm1::buildMagnificationPanel()
     h->addWidget(TrackBar1, 1);
     h->addWidget(lbMagnify);
 
-    connect(cbxGrid, &QCheckBox::clicked, this, &TForm1::cbxGridClick);
-    connect(cbxCross, &QCheckBox::clicked, this, &TForm1::cbxCrossClick);
-    connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+    connect(cbxGrid, &QCheckBox::clicked, this, &MainWindow::cbxGridClick);
+    connect(cbxCross, &QCheckBox::clicked, this, &MainWindow::cbxCrossClick);
+    connect(TrackBar1, &QSlider::valueChanged, this, &MainWindow::TrackBar1Change);
 }
 
-void TForm1::buildPictureArea()
+void MainWindow::buildPictureArea()
 {
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -581,10 +581,10 @@ void TForm1::buildPictureArea()
     ScrollBox1->setWidget(content);
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->viewport()->installEventFilter(this);
-    connect(Image2, &ImageControl::mouseEntered, this, &TForm1::PictureAreaMouseEnter);
+    connect(Image2, &ImageControl::mouseEntered, this, &MainWindow::PictureAreaMouseEnter);
 }
 
-void TForm1::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     auto *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -605,17 +605,17 @@ void TForm1::buildStatusBar()
 
 // ---------------------------------------------------------------------------------------------
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
     updateCheck = new UpdateCheck(this);
-    connect(updateCheck, &UpdateCheck::finished, this, &TForm1::WMUpdateResult,
+    connect(updateCheck, &UpdateCheck::finished, this, &MainWindow::WMUpdateResult,
             Qt::QueuedConnection);
 
     UserDataDir = UserFolders::userDataDir();
 
-    sListaRecentFiles = RecentList();
+    m_recentFiles = RecentList();
     if (!UserDataDir.isEmpty())
-        sListaRecentFiles.load(recentListFile());
+        m_recentFiles.load(recentListFile());
     RebuildRecentMenu();
 
     if (const QMimeData *data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage())
@@ -628,7 +628,7 @@ void TForm1::FormCreate()
     aTool = t_pen;
     ApplyToolCursor();
 
-    setWindowTitle(QStringLiteral("Pixlorn  ") + ZelTools::GetAppVersionText());
+    setWindowTitle(QStringLiteral("Pixlorn  ") + UiTools::appVersionText());
 
     m_history = HistoryRing();
     TimerUndoRedo->start();
@@ -636,18 +636,18 @@ void TForm1::FormCreate()
     PenColor = 0xFFFFFF;
     BackColor = 0;
 
-    ZelTools::SetCheckedSilently(cbxGrid, ZelFormSR1->ReadRegINI(QStringLiteral("grid"), false));
-    PenColor = ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("pen_color"), 0xFFFFFF)) & 0xFFFFFF;
+    UiTools::setCheckedSilently(cbxGrid, windowSettings->read(QStringLiteral("grid"), false));
+    PenColor = ColorRef(windowSettings->read(QStringLiteral("pen_color"), 0xFFFFFF)) & 0xFFFFFF;
     setPanelColor(pnlPenColor, PenColor);
     edPenColor->setText(Colors::toQColor(PenColor).name().mid(1).toUpper());
-    BackColor = ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("back_color"), 0)) & 0xFFFFFF;
+    BackColor = ColorRef(windowSettings->read(QStringLiteral("back_color"), 0)) & 0xFFFFFF;
     setPanelColor(pnlBackColor, BackColor);
-    ZelTools::SetCheckedSilently(cbxCross,
-                                 ZelFormSR1->ReadRegINI(QStringLiteral("cbx_cross"), false));
-    cbxTransparent->setChecked(ZelFormSR1->ReadRegINI(QStringLiteral("Transparent"), false));
-    CrossDashLine = ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDashLine"), true);
-    CrossDoubleWidth = ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDoubleWidth"), false);
-    cbxRoll->setChecked(ZelFormSR1->ReadRegINI(QStringLiteral("cbxRoll"), true));
+    UiTools::setCheckedSilently(cbxCross,
+                                 windowSettings->read(QStringLiteral("cbx_cross"), false));
+    cbxTransparent->setChecked(windowSettings->read(QStringLiteral("Transparent"), false));
+    CrossDashLine = windowSettings->read(QStringLiteral("cbxCrossDashLine"), true);
+    CrossDoubleWidth = windowSettings->read(QStringLiteral("cbxCrossDoubleWidth"), false);
+    cbxRoll->setChecked(windowSettings->read(QStringLiteral("cbxRoll"), true));
     setPanelColor(pnlTransparentColor, m_transparentColor);
 
     updateCheck->start();
@@ -658,21 +658,21 @@ void TForm1::FormCreate()
     gOriginalBitmap = QImage();
 }
 
-void TForm1::WMSourceWindowReady()
+void MainWindow::WMSourceWindowReady()
 {
     if (m_startupComplete)
         return;
-    const int stored = ZelFormSR1->ReadRegINI(QStringLiteral("TrackBar1"), 4);
+    const int stored = windowSettings->read(QStringLiteral("TrackBar1"), 4);
     TrackBar1->setValue(qBound(ScaledView::MinMagnification, stored, ScaledView::MaxMagnification));
-    const int mode = ZelFormSR1->ReadRegINI(QStringLiteral("TransparentMode"), 0);
+    const int mode = windowSettings->read(QStringLiteral("TransparentMode"), 0);
     cbTransparentMode->setCurrentIndex(mode == 1 ? 1 : 0);
-    setTransparentColor(ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("TransparentColor"), 0)));
+    setTransparentColor(ColorRef(windowSettings->read(QStringLiteral("TransparentColor"), 0)));
     markPictureUnmodified();
     RefreshGrid();
     gPasteBitmap = QImage();
     FAoriginalImage2 = Image2->image().copy();
-    SrcImageVisible = ZelFormSR1->ReadRegINI(QStringLiteral("src_visible"), true);
-    if (TfrmImgSource *src = Windows::imgSource())
+    SrcImageVisible = windowSettings->read(QStringLiteral("src_visible"), true);
+    if (SourceImageWindow *src = Windows::imgSource())
         src->setVisible(SrcImageVisible);
     activateWindow();
     setFocus();
@@ -680,7 +680,7 @@ void TForm1::WMSourceWindowReady()
     emit ready();
 }
 
-void TForm1::WMUpdateResult()
+void MainWindow::WMUpdateResult()
 {
     if (m_updateShown)
         return;
@@ -690,29 +690,29 @@ void TForm1::WMUpdateResult()
         statusPanel1->setText(m_updateStatus);
 }
 
-void TForm1::WMRestoreToolCursor(int wParam)
+void MainWindow::WMRestoreToolCursor(int wParam)
 {
     Q_UNUSED(wParam);
     ApplyToolCursor();
 }
 
-void TForm1::FormClose()
+void MainWindow::FormClose()
 {
-    ZelFormSR1->SaveRegINI(QStringLiteral("grid"), cbxGrid->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("pen_color"), int(PenColor));
-    ZelFormSR1->SaveRegINI(QStringLiteral("back_color"), int(BackColor));
-    ZelFormSR1->SaveRegINI(QStringLiteral("TrackBar1"), TrackBar1->value());
-    ZelFormSR1->SaveRegINI(QStringLiteral("TransparentMode"), cbTransparentMode->currentIndex());
-    ZelFormSR1->SaveRegINI(QStringLiteral("Transparent"), cbxTransparent->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("TransparentColor"), int(m_transparentColor));
-    ZelFormSR1->SaveRegINI(QStringLiteral("src_visible"), SrcImageVisible);
-    ZelFormSR1->SaveRegINI(QStringLiteral("cbx_cross"), cbxCross->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("cbxRoll"), cbxRoll->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("cbxDisplayNr"), cbxDisplayNr->currentIndex());
+    windowSettings->save(QStringLiteral("grid"), cbxGrid->isChecked());
+    windowSettings->save(QStringLiteral("pen_color"), int(PenColor));
+    windowSettings->save(QStringLiteral("back_color"), int(BackColor));
+    windowSettings->save(QStringLiteral("TrackBar1"), TrackBar1->value());
+    windowSettings->save(QStringLiteral("TransparentMode"), cbTransparentMode->currentIndex());
+    windowSettings->save(QStringLiteral("Transparent"), cbxTransparent->isChecked());
+    windowSettings->save(QStringLiteral("TransparentColor"), int(m_transparentColor));
+    windowSettings->save(QStringLiteral("src_visible"), SrcImageVisible);
+    windowSettings->save(QStringLiteral("cbx_cross"), cbxCross->isChecked());
+    windowSettings->save(QStringLiteral("cbxRoll"), cbxRoll->isChecked());
+    windowSettings->save(QStringLiteral("cbxDisplayNr"), cbxDisplayNr->currentIndex());
     gPasteBitmap = QImage();
 }
 
-bool TForm1::pictureModified() const
+bool MainWindow::pictureModified() const
 {
     const QImage now = sourceImage();
     if (now.size() != m_keptPicture.size())
@@ -732,17 +732,17 @@ bool TForm1::pictureModified() const
     return false;
 }
 
-void TForm1::markPictureUnmodified()
+void MainWindow::markPictureUnmodified()
 {
     m_keptPicture = sourceImage();
 }
 
-bool TForm1::confirmCloseWithChanges()
+bool MainWindow::confirmCloseWithChanges()
 {
     if (!pictureModified())
         return true;
     const QMessageBox::StandardButton answer = DialogProvider::current().message(
-        this, QMessageBox::Question, ZelTools::TitleQuestion,
+        this, QMessageBox::Question, UiTools::TitleQuestion,
         QStringLiteral("The picture has changes that were not saved.\n"
                        "Save them before closing?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
@@ -761,7 +761,7 @@ bool TForm1::confirmCloseWithChanges()
     return SaveSourceImage();
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!confirmCloseWithChanges()) {
         event->ignore();
@@ -777,42 +777,42 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-QImage TForm1::sourceImage() const
+QImage MainWindow::sourceImage() const
 {
     return m_imgSource ? m_imgSource->image() : QImage();
 }
 
-void TForm1::setSourceImage(const QImage &picture)
+void MainWindow::setSourceImage(const QImage &picture)
 {
     if (m_imgSource)
         m_imgSource->setImage(picture);
 }
 
-void TForm1::setSourceImageControl(ImageControl *imgSource)
+void MainWindow::setSourceImageControl(ImageControl *imgSource)
 {
     m_imgSource = imgSource;
 }
 
-int TForm1::magnification() const
+int MainWindow::magnification() const
 {
     const QImage src = sourceImage();
     return ScaledView::effectiveMagnification(qMax(1, src.width()), qMax(1, src.height()),
                                               TrackBar1->value());
 }
 
-Transparency::Mode TForm1::transparentMode() const
+Transparency::Mode MainWindow::transparentMode() const
 {
     return cbTransparentMode->currentIndex() == 1 ? Transparency::Mode::Fixed
                                                   : Transparency::Mode::Auto;
 }
 
-void TForm1::setTransparentColor(ColorRef colour)
+void MainWindow::setTransparentColor(ColorRef colour)
 {
     m_transparentColor = colour & 0xFFFFFF;
     setPanelColor(pnlTransparentColor, m_transparentColor);
 }
 
-ScaledView::GridOptions TForm1::gridOptions() const
+ScaledView::GridOptions MainWindow::gridOptions() const
 {
     ScaledView::GridOptions o;
     o.grid = cbxGrid->isChecked();
@@ -821,12 +821,12 @@ ScaledView::GridOptions TForm1::gridOptions() const
     o.crossDashLine = CrossDashLine;
     o.crossDoubleWidth = false;
     // The double width follows the Settings window's box, and only while that window exists.
-    if (TfrmSettings *settings = Windows::settings())
+    if (SettingsWindow *settings = Windows::settings())
         o.crossDoubleWidth = settings->crossDoubleWidthChecked();
     return o;
 }
 
-void TForm1::setPanelColor(QFrame *panel, ColorRef colour)
+void MainWindow::setPanelColor(QFrame *panel, ColorRef colour)
 {
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, Colors::toQColor(colour));
@@ -837,7 +837,7 @@ void TForm1::setPanelColor(QFrame *panel, ColorRef colour)
 
 // ---------------------------------------------------------------------------------------------
 
-void TForm1::RefreshGrid()
+void MainWindow::RefreshGrid()
 {
     const int requested = TrackBar1->value();
     const int s = magnification();
@@ -856,21 +856,21 @@ void TForm1::RefreshGrid()
     const int w = src.width();
     const int h = src.height();
     statusPanel0->setText(QStringLiteral("Size: %1x%2px").arg(w).arg(h));
-    if (TfrmImgSource *win = Windows::imgSource())
+    if (SourceImageWindow *win = Windows::imgSource())
         win->setSizeTexts(QStringLiteral("res: %1x%2").arg(w).arg(h),
                           QStringLiteral("bytes: %1").arg(qint64(w) * h * 3 + 4));
-    QString caption = QStringLiteral("Pixlorn  ") + ZelTools::GetAppVersionText();
+    QString caption = QStringLiteral("Pixlorn  ") + UiTools::appVersionText();
     if (!CurrentFileName.isEmpty())
         caption +=
             QStringLiteral("   [ ") + QFileInfo(CurrentFileName).fileName() + QStringLiteral(" ]");
     setWindowTitle(caption);
 
-    TfrmMovieMaker *movie = Windows::movieMaker();
+    MovieMakerWindow *movie = Windows::movieMaker();
     if (displayFromRam() && !(movie && movie->isPlaying()))
         SendPictureToDisplay();
 }
 
-void TForm1::LoadImageToScrollBox(ImageControl *img, int scale)
+void MainWindow::LoadImageToScrollBox(ImageControl *img, int scale)
 {
     img->setImage(ScaledView::renderScaled(sourceImage(), scale));
     if (QWidget *content = ScrollBox1->widget()) {
@@ -879,7 +879,7 @@ void TForm1::LoadImageToScrollBox(ImageControl *img, int scale)
     }
 }
 
-void TForm1::DrawGridAndCross(int scale)
+void MainWindow::DrawGridAndCross(int scale)
 {
     if (!cbxGrid->isChecked())
         return;
@@ -889,7 +889,7 @@ void TForm1::DrawGridAndCross(int scale)
     Image2->setImage(std::move(scaled));
 }
 
-void TForm1::NewBlankPicture(int width, int height, ColorRef colour)
+void MainWindow::NewBlankPicture(int width, int height, ColorRef colour)
 {
     if (width > 0 && height > 0) {
         QImage picture(width, height, QImage::Format_RGB32);
@@ -901,35 +901,35 @@ void TForm1::NewBlankPicture(int width, int height, ColorRef colour)
     RefreshGrid();
 }
 
-void TForm1::BmpTransparencySet(const QImage &bitmap)
+void MainWindow::BmpTransparencySet(const QImage &bitmap)
 {
     if (transparentMode() == Transparency::Mode::Auto && !bitmap.isNull())
         setTransparentColor(
             Transparency::keyFor(bitmap, Transparency::Mode::Auto, m_transparentColor));
 }
 
-void TForm1::DrawPngTransparent(int x, int y, bool useTransparency, const QImage &png,
+void MainWindow::DrawPngTransparent(int x, int y, bool useTransparency, const QImage &png,
                                 QImage &target)
 {
     Transparency::drawPngTransparent(x, y, useTransparency, transparentMode(), m_transparentColor,
                                      png, target);
 }
 
-void TForm1::DrawBitmapTransparent(int x, int y, bool useTransparency, const QImage &source,
+void MainWindow::DrawBitmapTransparent(int x, int y, bool useTransparency, const QImage &source,
                                    QImage &target)
 {
     Transparency::drawBitmapTransparent(x, y, useTransparency, transparentMode(),
                                         m_transparentColor, source, target);
 }
 
-QImage TForm1::SetPngAlphaFromColor(const QImage &png, ColorRef colour)
+QImage MainWindow::SetPngAlphaFromColor(const QImage &png, ColorRef colour)
 {
     return Transparency::setPngAlphaFromColor(png, colour);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void TForm1::TrackBar1Change()
+void MainWindow::TrackBar1Change()
 {
     int s = TrackBar1->value();
     const int capped = magnification();
@@ -945,7 +945,7 @@ void TForm1::TrackBar1Change()
         DrawGridAndCross(s);
 }
 
-void TForm1::reportCappedMagnification(int requested, int effective)
+void MainWindow::reportCappedMagnification(int requested, int effective)
 {
     const QImage src = sourceImage();
     ShowStatusMessage(QStringLiteral("magnification x%1 is too large for a %2x%3 picture: "
@@ -956,30 +956,30 @@ void TForm1::reportCappedMagnification(int requested, int effective)
                           .arg(effective));
 }
 
-void TForm1::stepMagnification(int delta)
+void MainWindow::stepMagnification(int delta)
 {
     TrackBar1->setValue(qBound(ScaledView::MinMagnification, TrackBar1->value() + delta,
                                ScaledView::MaxMagnification));
 }
 
-void TForm1::cbxGridClick()
+void MainWindow::cbxGridClick()
 {
     RefreshGrid();
 }
 
-void TForm1::cbxCrossClick()
+void MainWindow::cbxCrossClick()
 {
     RefreshGrid();
 }
 
-void TForm1::AdvGlowButton23Click()
+void MainWindow::AdvGlowButton23Click()
 {
     ToggleSourceImageWindow(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
 }
 
-void TForm1::ToggleSourceImageWindow(bool shiftDown)
+void MainWindow::ToggleSourceImageWindow(bool shiftDown)
 {
-    TfrmImgSource *src = Windows::imgSource();
+    SourceImageWindow *src = Windows::imgSource();
     if (!src)
         return;
     // The window's own close button hides it too.
@@ -995,27 +995,27 @@ void TForm1::ToggleSourceImageWindow(bool shiftDown)
     setFocus();
     if (shiftDown && SrcImageVisible) {
         src->hide();
-        src->ZelFormSR1->ResetPos();
+        src->windowSettings->resetPosition();
         src->resize(src->minimumSize());
-        src->ZelFormSR1->SavePos();
+        src->windowSettings->savePosition();
         src->show();
         activateWindow();
         setFocus();
     }
 }
 
-void TForm1::AdvGlowButton18Click()
+void MainWindow::AdvGlowButton18Click()
 {
-    TfrmAbout *about = AppWindows::instance() ? AppWindows::instance()->frmAbout : nullptr;
+    AboutWindow *about = AppWindows::instance() ? AppWindows::instance()->frmAbout : nullptr;
     if (!about)
         return;
     ScreenFit::centreOver(about, this);
     DialogProvider::current().execDialog(about);
 }
 
-void TForm1::AdvGlowButton21Click()
+void MainWindow::AdvGlowButton21Click()
 {
-    TfrmSettings *settings = Windows::settings();
+    SettingsWindow *settings = Windows::settings();
     if (!settings)
         return;
     DialogProvider::current().execDialog(settings);
@@ -1025,10 +1025,10 @@ void TForm1::AdvGlowButton21Click()
         ZelComPort1->SetConnected(false);
 }
 
-void TForm1::AdvGlowButton7Click()
+void MainWindow::AdvGlowButton7Click()
 {
     StopPlayback();
-    TfrmNewPicture *dialog =
+    NewPictureWindow *dialog =
         AppWindows::instance() ? AppWindows::instance()->frmNewPicture : nullptr;
     if (!dialog || DialogProvider::current().execDialog(dialog) != QDialog::Accepted)
         return;
@@ -1040,36 +1040,36 @@ void TForm1::AdvGlowButton7Click()
     RefreshGrid();
 }
 
-void TForm1::StopPlayback()
+void MainWindow::StopPlayback()
 {
-    TfrmMovieMaker *movie = Windows::movieMaker();
+    MovieMakerWindow *movie = Windows::movieMaker();
     if (movie && movie->isPlaying()) {
         movie->btnStopClick();
         QCoreApplication::processEvents();
     }
 }
 
-void TForm1::HistoryPush()
+void MainWindow::HistoryPush()
 {
     m_history.push(sourceImage());
 }
 
-void TForm1::HistoryStore()
+void MainWindow::HistoryStore()
 {
     m_history.store(sourceImage());
 }
 
-void TForm1::HistoryUndo()
+void MainWindow::HistoryUndo()
 {
     showHistoryStep(&HistoryRing::undo);
 }
 
-void TForm1::HistoryRedo()
+void MainWindow::HistoryRedo()
 {
     showHistoryStep(&HistoryRing::redo);
 }
 
-void TForm1::showHistoryStep(bool (HistoryRing::*step)(QImage *))
+void MainWindow::showHistoryStep(bool (HistoryRing::*step)(QImage *))
 {
     QImage picture;
     if (!(m_history.*step)(&picture))
@@ -1078,60 +1078,60 @@ void TForm1::showHistoryStep(bool (HistoryRing::*step)(QImage *))
     LoadImageToScrollBox(Image2, magnification());
 }
 
-void TForm1::HistoryReset()
+void MainWindow::HistoryReset()
 {
     m_history.reset();
 }
 
-void TForm1::btnUNDOClick()
+void MainWindow::btnUNDOClick()
 {
     HistoryUndo();
     RefreshGrid();
 }
 
-void TForm1::btnREDOClick()
+void MainWindow::btnREDOClick()
 {
     HistoryRedo();
     RefreshGrid();
 }
 
-void TForm1::TimerUndoRedoTimer()
+void MainWindow::TimerUndoRedoTimer()
 {
     btnUNDO->setEnabled(m_history.historyPos() > 0);
     btnREDO->setEnabled(m_history.redoCount() > 0);
 }
 
-void TForm1::Timer1Timer()
+void MainWindow::Timer1Timer()
 {
     aTool = t_pen;
     QMetaObject::invokeMethod(
         this, [this] { WMRestoreToolCursor(1); }, Qt::QueuedConnection);
 }
 
-void TForm1::Timer2Timer()
+void MainWindow::Timer2Timer()
 {
     statusPanel1->setText(m_updateStatus);
 }
 
-void TForm1::ShowStatusMessage(const QString &text)
+void MainWindow::ShowStatusMessage(const QString &text)
 {
     statusPanel1->setText(text);
     Timer2->start();
 }
 
-QString TForm1::statusPanelText(int panel) const
+QString MainWindow::statusPanelText(int panel) const
 {
     return panel == 0 ? statusPanel0->text() : statusPanel1->text();
 }
 
-void TForm1::StatusBarPanel1Click()
+void MainWindow::StatusBarPanel1Click()
 {
-    ZelTools::ShowInfoBox(QStringLiteral("No update service is configured for this copy of "
+    UiTools::showInfo(QStringLiteral("No update service is configured for this copy of "
                                          "Pixlorn, so it cannot look for a newer version."),
-                          ZelTools::TitleInfo, this);
+                          UiTools::TitleInfo, this);
 }
 
-void TForm1::ApplyToolCursor()
+void MainWindow::ApplyToolCursor()
 {
     static const char *const files[] = {nullptr,      "PEN1_ok.cur",  "bucket.cur",  "text1.cur",
                                         "select.cur", "gradient.cur", "CrossNew.cur"};
@@ -1149,7 +1149,7 @@ void TForm1::ApplyToolCursor()
 
 // ---------------------------------------------------------------------------------------------
 
-void TForm1::PictureAreaMouseEnter()
+void MainWindow::PictureAreaMouseEnter()
 {
     QWidget *active = QApplication::focusWidget();
     if (!active || active->window() != this || active->parentWidget() != centralWidget()) {
@@ -1158,7 +1158,7 @@ void TForm1::PictureAreaMouseEnter()
     }
 }
 
-QSpinBox *TForm1::positionSpinOf(QObject *watched) const
+QSpinBox *MainWindow::positionSpinOf(QObject *watched) const
 {
     // The spin edits' mouse events reach their inner text field.
     for (QSpinBox *sped : {spedXdisplay, spedYdisplay}) {
@@ -1168,7 +1168,7 @@ QSpinBox *TForm1::positionSpinOf(QObject *watched) const
     return nullptr;
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -1235,7 +1235,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TForm1::FormKeyDown(QKeyEvent *event)
+bool MainWindow::FormKeyDown(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods =
         event->modifiers() &
@@ -1293,12 +1293,12 @@ QString folderWithSeparator(const QString &fileName)
 
 } // namespace
 
-QString TForm1::recentListFile() const
+QString MainWindow::recentListFile() const
 {
     return UserDataDir + QStringLiteral("recent_picture_files.txt");
 }
 
-bool TForm1::LoadPictureFile(const QString &name)
+bool MainWindow::LoadPictureFile(const QString &name)
 {
     PictureFile::LoadResult result;
     {
@@ -1312,10 +1312,10 @@ bool TForm1::LoadPictureFile(const QString &name)
     case PictureFile::LoadStatus::UnknownExtension:
         return true; // nothing to read; the steps after loading still run
     case PictureFile::LoadStatus::TooLarge:
-        ZelTools::ShowErrorBox(result.message, ZelTools::TitleError, this);
+        UiTools::showError(result.message, UiTools::TitleError, this);
         return false;
     case PictureFile::LoadStatus::Failed:
-        ZelTools::ShowErrorBox(result.message, ZelTools::TitleError, this);
+        UiTools::showError(result.message, UiTools::TitleError, this);
         return false;
     case PictureFile::LoadStatus::Ok:
         break;
@@ -1329,7 +1329,7 @@ bool TForm1::LoadPictureFile(const QString &name)
     return true;
 }
 
-void TForm1::OpenPictureFile()
+void MainWindow::OpenPictureFile()
 {
     StopPlayback();
     aTool = t_pen;
@@ -1339,7 +1339,7 @@ void TForm1::OpenPictureFile()
 
     FileDialogRequest request;
     request.caption = QStringLiteral("Open SOURCE IMAGE");
-    request.folder = ZelFormSR1->ReadRegINI(QStringLiteral("open_dir"), QDir::homePath());
+    request.folder = windowSettings->read(QStringLiteral("open_dir"), QDir::homePath());
     request.fileName = QFileInfo(CurrentFileName).fileName();
     request.filters = openFilters();
     const FileDialogAnswer answer = DialogProvider::current().openFile(this, request);
@@ -1350,7 +1350,7 @@ void TForm1::OpenPictureFile()
     aTool = t_none;
     AddRecentFile(name);
     HistoryReset();
-    ZelFormSR1->SaveRegINI(QStringLiteral("open_dir"), folderWithSeparator(name));
+    windowSettings->save(QStringLiteral("open_dir"), folderWithSeparator(name));
     if (!LoadPictureFile(name))
         return;
     CurrentFileName = name;
@@ -1361,15 +1361,15 @@ void TForm1::OpenPictureFile()
     Timer1->start();
 }
 
-void TForm1::OpenPictureFileName(const QString &name)
+void MainWindow::OpenPictureFileName(const QString &name)
 {
     aTool = t_none;
     HistoryReset();
     if (!LoadPictureFile(name))
         return;
-    TfrmMovieMaker *movie = Windows::movieMaker();
+    MovieMakerWindow *movie = Windows::movieMaker();
     const bool playing = movie && movie->isPlaying();
-    TfrmSettings *settings = Windows::settings();
+    SettingsWindow *settings = Windows::settings();
     if (playing && settings && !settings->playOnScaledImageChecked())
         return;
     CurrentFileName = name;
@@ -1382,13 +1382,13 @@ void TForm1::OpenPictureFileName(const QString &name)
     }
 }
 
-void TForm1::ReloadPicture()
+void MainWindow::ReloadPicture()
 {
     if (!CurrentFileName.isEmpty() && QFileInfo::exists(CurrentFileName))
         OpenPictureFileName(CurrentFileName);
 }
 
-bool TForm1::writePicture(const QString &name, PictureFile::Format format, const QImage &picture)
+bool MainWindow::writePicture(const QString &name, PictureFile::Format format, const QImage &picture)
 {
     PictureFile::SaveOptions options;
     options.transparentOn = cbxTransparent->isChecked();
@@ -1401,15 +1401,15 @@ bool TForm1::writePicture(const QString &name, PictureFile::Format format, const
         result = PictureFile::save(name, format, picture, options);
     }
     if (!result.ok)
-        ZelTools::ShowErrorBox(result.message, ZelTools::TitleError, this);
+        UiTools::showError(result.message, UiTools::TitleError, this);
     return result.ok;
 }
 
-QString TForm1::askSaveName(const QString &title, int *filterIndex)
+QString MainWindow::askSaveName(const QString &title, int *filterIndex)
 {
     FileDialogRequest request;
     request.caption = title;
-    request.folder = ZelFormSR1->ReadRegINI(QStringLiteral("save_bmp_dir"), QDir::homePath());
+    request.folder = windowSettings->read(QStringLiteral("save_bmp_dir"), QDir::homePath());
     request.fileName = QFileInfo(CurrentFileName).completeBaseName();
     request.filters = saveFilters();
     request.filterIndex = saveFilterIndex;
@@ -1421,7 +1421,7 @@ QString TForm1::askSaveName(const QString &title, int *filterIndex)
     return answer.path;
 }
 
-bool TForm1::SaveSourceImage()
+bool MainWindow::SaveSourceImage()
 {
     StopPlayback();
     int filterIndex = 1;
@@ -1431,7 +1431,7 @@ bool TForm1::SaveSourceImage()
     CurrentFileName = chosen;
     HistoryReset();
     RefreshGrid();
-    ZelFormSR1->SaveRegINI(QStringLiteral("save_bmp_dir"), folderWithSeparator(chosen));
+    windowSettings->save(QStringLiteral("save_bmp_dir"), folderWithSeparator(chosen));
     const QString finalName = PictureFile::withExtensionForFilter(chosen, filterIndex);
     bool written = false;
     if (const auto format = PictureFile::formatForFilterIndex(filterIndex))
@@ -1443,7 +1443,7 @@ bool TForm1::SaveSourceImage()
     return written;
 }
 
-void TForm1::SavePictureFileName(const QString &name)
+void MainWindow::SavePictureFileName(const QString &name)
 {
     HistoryReset();
     const auto format = PictureFile::formatForExtension(name);
@@ -1455,13 +1455,13 @@ void TForm1::SavePictureFileName(const QString &name)
     RefreshGrid();
 }
 
-void TForm1::SaveScaledImage()
+void MainWindow::SaveScaledImage()
 {
     int filterIndex = 1;
     const QString chosen = askSaveName(QStringLiteral("Save SCALED IMAGE"), &filterIndex);
     if (chosen.isEmpty())
         return;
-    ZelFormSR1->SaveRegINI(QStringLiteral("save_bmp_dir"), folderWithSeparator(chosen));
+    windowSettings->save(QStringLiteral("save_bmp_dir"), folderWithSeparator(chosen));
     const QString finalName = PictureFile::withExtensionForFilter(chosen, filterIndex);
     if (const auto format = PictureFile::formatForFilterIndex(filterIndex))
         writePicture(finalName, *format, Image2->image());
@@ -1469,17 +1469,17 @@ void TForm1::SaveScaledImage()
     RefreshGrid();
 }
 
-void TForm1::AddRecentFile(const QString &name)
+void MainWindow::AddRecentFile(const QString &name)
 {
-    if (sListaRecentFiles.add(name) && !UserDataDir.isEmpty())
-        sListaRecentFiles.save(recentListFile());
+    if (m_recentFiles.add(name) && !UserDataDir.isEmpty())
+        m_recentFiles.save(recentListFile());
     RebuildRecentMenu();
 }
 
-void TForm1::RebuildRecentMenu()
+void MainWindow::RebuildRecentMenu()
 {
     RecentPopupMenu->clear();
-    for (const QString &entry : sListaRecentFiles.entries()) {
+    for (const QString &entry : m_recentFiles.entries()) {
         // The path travels in the item's data; the caption only shows it ("&" doubled so the
         // menu does not take it for an accelerator).
         QString caption = entry;
@@ -1490,39 +1490,39 @@ void TForm1::RebuildRecentMenu()
     }
 }
 
-void TForm1::RecentFileClick(const QString &name)
+void MainWindow::RecentFileClick(const QString &name)
 {
     if (!QFileInfo::exists(name)) {
-        ZelTools::ShowErrorBox(QStringLiteral("File not exists !"), QStringLiteral("ERROR"), this);
+        UiTools::showError(QStringLiteral("File not exists !"), QStringLiteral("ERROR"), this);
         return;
     }
     OpenPictureFileName(name);
-    if (sListaRecentFiles.moveToTop(name) && !UserDataDir.isEmpty())
-        sListaRecentFiles.save(recentListFile());
+    if (m_recentFiles.moveToTop(name) && !UserDataDir.isEmpty())
+        m_recentFiles.save(recentListFile());
     RebuildRecentMenu();
 }
 
 // ---------------------------------------------------------------------------------------------
 // C source and colour modes
 
-void TForm1::ReduceBitmapColors(QImage &bitmap, int mode)
+void MainWindow::reduce(QImage &bitmap, int mode)
 {
-    ColorReduction::ReduceBitmapColors(bitmap, mode);
+    ColorReduction::reduce(bitmap, mode);
 }
 
-void TForm1::ColorPreview(int mode)
+void MainWindow::ColorPreview(int mode)
 {
     const QImage keep = sourceImage();
     QImage reduced = keep;
-    ReduceBitmapColors(reduced, mode);
+    reduce(reduced, mode);
     setSourceImage(reduced);
     RefreshGrid();
     setSourceImage(keep);
 }
 
-void TForm1::ConvertBMPtoC(QImage &bitmap, bool addpalette)
+void MainWindow::ConvertBMPtoC(QImage &bitmap, bool addpalette)
 {
-    TfrmCsource *window = AppWindows::instance() ? AppWindows::instance()->frmCsource : nullptr;
+    CSourceWindow *window = AppWindows::instance() ? AppWindows::instance()->frmCsource : nullptr;
     if (!window)
         return;
     window->Memo1->clear();
@@ -1531,7 +1531,7 @@ void TForm1::ConvertBMPtoC(QImage &bitmap, bool addpalette)
     const QString name = CSourceGenerator::arrayNameForFile(CurrentFileName);
     if (addpalette) {
         // The bitmap is already reduced: the palette form of exactly these colours.
-        window->Memo1->addLines(CSourceGenerator::BMPtoCPalette(bitmap, name));
+        window->Memo1->addLines(CSourceGenerator::paletteLines(bitmap, name));
     } else {
         // One pass straight to the editor's text; the line list is slow for large pictures.
         window->Memo1->setPlainText(
@@ -1542,7 +1542,7 @@ void TForm1::ConvertBMPtoC(QImage &bitmap, bool addpalette)
     window->activateWindow();
 }
 
-void TForm1::ConvertSourceToC()
+void MainWindow::ConvertSourceToC()
 {
     QImage picture = sourceImage();
     const QImage::Format before = picture.format();
@@ -1551,31 +1551,31 @@ void TForm1::ConvertSourceToC()
         setSourceImage(picture);
 }
 
-void TForm1::GenerateCsource()
+void MainWindow::GenerateCsource()
 {
     BusyCursor busy;
     ConvertSourceToC();
 }
 
-void TForm1::btnGenCsourceClick()
+void MainWindow::btnGenCsourceClick()
 {
     StopPlayback();
     GenerateCsource();
 }
 
-int TForm1::SprawdzBajtyLiczbeBajtowPalety(const QString &text) const
+int MainWindow::paletteByteCount(const QString &text) const
 {
-    return CSourceReader::SprawdzBajtyLiczbeBajtowPalety(text);
+    return CSourceReader::paletteByteCount(text);
 }
 
-void TForm1::ReverseDrawFromText(const QString &text)
+void MainWindow::ReverseDrawFromText(const QString &text)
 {
     CSourceReader::ReadResult result;
     {
         BusyCursor busy;
-        result = SprawdzBajtyLiczbeBajtowPalety(text) != 0
-                     ? CSourceReader::ReverseDrawPictureFromPalette(text)
-                     : CSourceReader::ReverseDrawPicture(text);
+        result = paletteByteCount(text) != 0
+                     ? CSourceReader::drawFromPaletteText(text)
+                     : CSourceReader::drawFromTrueColorText(text);
         if (result.drawn())
             setSourceImage(result.picture);
         RefreshGrid();
@@ -1586,7 +1586,7 @@ void TForm1::ReverseDrawFromText(const QString &text)
         ShowStatusMessage(result.message);
 }
 
-void TForm1::btnPreviewClick()
+void MainWindow::btnPreviewClick()
 {
     if (rbPalette256color->isChecked())
         ColorPreview(ColorReduction::Palette256);
@@ -1594,12 +1594,12 @@ void TForm1::btnPreviewClick()
         ColorPreview(ColorReduction::Grayscale);
 }
 
-void TForm1::rbTrueColorClick()
+void MainWindow::rbTrueColorClick()
 {
     RefreshGrid();
 }
 
-void TForm1::rbPalette256colorClick()
+void MainWindow::rbPalette256colorClick()
 {
     RefreshGrid();
     btnPreviewClick();
@@ -1608,13 +1608,13 @@ void TForm1::rbPalette256colorClick()
 // ---------------------------------------------------------------------------------------------
 // The LED display
 
-bool TForm1::displayFromRam() const
+bool MainWindow::displayFromRam() const
 {
-    TfrmSettings *settings = Windows::settings();
+    SettingsWindow *settings = Windows::settings();
     return settings && settings->displayFromRamChecked();
 }
 
-void TForm1::PrepareUartDataFromBmp(const QImage &mybmp, int ax, int ay)
+void MainWindow::PrepareUartDataFromBmp(const QImage &mybmp, int ax, int ay)
 {
     DisplayFrame::ColorMode mode = DisplayFrame::ColorMode::True;
     if (rbPalette256color->isChecked())
@@ -1626,19 +1626,19 @@ void TForm1::PrepareUartDataFromBmp(const QImage &mybmp, int ax, int ay)
     UartData = DisplayFrame::build(mybmp, mode, ax, ay);
 }
 
-void TForm1::PrepareUartData(int ax, int ay)
+void MainWindow::PrepareUartData(int ax, int ay)
 {
     PrepareUartDataFromBmp(sourceImage(), ax, ay);
 }
 
-void TForm1::SendUartData1()
+void MainWindow::SendUartData1()
 {
     if (DisplayFrame::refusingGuard(ZelComPort1->Connected(), sourceImage().size(),
                                     UartData.size()) == DisplayFrame::Guard::None)
         ZelComPort1->SendString(UartData);
 }
 
-void TForm1::SendPictureToDisplay()
+void MainWindow::SendPictureToDisplay()
 {
     // Nothing is built while the link is down or the picture is too large for a display.
     if (!ZelComPort1->Connected())
@@ -1658,7 +1658,7 @@ void TForm1::SendPictureToDisplay()
     m_lastRefusal.clear();
 }
 
-void TForm1::reportRefusedFrame(const QString &reason)
+void MainWindow::reportRefusedFrame(const QString &reason)
 {
     // Every redraw tries again; the user hears it once, until the reason changes.
     if (reason == m_lastRefusal)
@@ -1667,7 +1667,7 @@ void TForm1::reportRefusedFrame(const QString &reason)
     ShowStatusMessage(QStringLiteral("not sent to the display: ") + reason);
 }
 
-void TForm1::updateLinkTooltip(const QString &state)
+void MainWindow::updateLinkTooltip(const QString &state)
 {
     const QString port = ZelComPort1->ComPort();
     const QString text = QStringLiteral("Display port %1: %2")
@@ -1676,7 +1676,7 @@ void TForm1::updateLinkTooltip(const QString &state)
     imgComDisconnected->setToolTip(text);
 }
 
-void TForm1::ZelComPort1Error(int code, const QString &description)
+void MainWindow::ZelComPort1Error(int code, const QString &description)
 {
     Q_UNUSED(code);
     QString reason = description;
@@ -1689,9 +1689,9 @@ void TForm1::ZelComPort1Error(int code, const QString &description)
     ShowStatusMessage(QStringLiteral("display port %1 %2").arg(ZelComPort1->ComPort(), state));
 }
 
-void TForm1::ComPortConnect()
+void MainWindow::ComPortConnect()
 {
-    TfrmSettings *settings = Windows::settings();
+    SettingsWindow *settings = Windows::settings();
     if (!settings)
         return;
     // Another port or rate than the link runs on: the running link goes down first, or it
@@ -1706,7 +1706,7 @@ void TForm1::ComPortConnect()
     ZelComPort1->SetConnected(true);
 }
 
-void TForm1::WMSettingsWindowReady()
+void MainWindow::WMSettingsWindowReady()
 {
     if (displayFromRam() && !ZelComPort1->Connected()) {
         ComPortConnect();
@@ -1716,10 +1716,10 @@ void TForm1::WMSettingsWindowReady()
     watchPortBox();
 }
 
-void TForm1::watchPortBox()
+void MainWindow::watchPortBox()
 {
     // A port typed as a path (the virtual display's link) counts as arriving when it appears.
-    TfrmSettings *settings = Windows::settings();
+    SettingsWindow *settings = Windows::settings();
     if (!settings)
         return;
     const QString port = settings->portText();
@@ -1732,26 +1732,26 @@ void TForm1::watchPortBox()
         ZelUsbDetector1->watchPath(port);
 }
 
-void TForm1::ZelUsbDetector1ComDetect(const QString &ComPort, int inout)
+void MainWindow::ZelUsbDetector1ComDetect(const QString &ComPort, int inout)
 {
-    TfrmSettings *settings = Windows::settings();
+    SettingsWindow *settings = Windows::settings();
     if (inout == 1 && settings && ComPort == settings->portText())
         ComPortConnect();
 }
 
-void TForm1::LoadDisplaysInfo()
+void MainWindow::LoadDisplaysInfo()
 {
     SettingsStore store;
     displays = DisplaysInfo::load(store);
-    if (TfrmSettings *settings = Windows::settings())
+    if (SettingsWindow *settings = Windows::settings())
         settings->showDisplays(DisplayRecords::toSettingsRows(displays));
     rebuildSelector(DisplayRecords::storedSelectorPosition(store));
     applySelection(SelectionPicture::LoadAtStart);
 }
 
-void TForm1::SaveDisplaysInfo()
+void MainWindow::SaveDisplaysInfo()
 {
-    TfrmSettings *settings = Windows::settings();
+    SettingsWindow *settings = Windows::settings();
     if (!settings)
         return;
     displays = DisplayRecords::fromSettingsRows(settings->displayRows(), displays);
@@ -1762,7 +1762,7 @@ void TForm1::SaveDisplaysInfo()
     displays.save(store);
 }
 
-void TForm1::rebuildSelector(int position)
+void MainWindow::rebuildSelector(int position)
 {
     const QVector<DisplayRecords::SelectorItem> items = DisplayRecords::selectorItems(displays);
     const QSignalBlocker block(cbxDisplayNr);
@@ -1780,7 +1780,7 @@ void TForm1::rebuildSelector(int position)
                                  : QString());
 }
 
-const TDisplayInfo *TForm1::selectedDisplay() const
+const DisplayRecord *MainWindow::selectedDisplay() const
 {
     const int position = cbxDisplayNr->currentIndex();
     if (position < 0 || position >= m_selectorRecords.size())
@@ -1788,7 +1788,7 @@ const TDisplayInfo *TForm1::selectedDisplay() const
     return &displays[m_selectorRecords[position]];
 }
 
-void TForm1::applySelection(SelectionPicture what)
+void MainWindow::applySelection(SelectionPicture what)
 {
     const DisplayRecords::Selection sel =
         DisplayRecords::selectionFor(displays, cbxDisplayNr->currentIndex());
@@ -1802,7 +1802,7 @@ void TForm1::applySelection(SelectionPicture what)
         const PictureFile::LoadResult preset =
             PictureFile::load(TempDir + sel.presetFile, PictureFile::LoadOptions());
         if (!preset.ok()) {
-            ZelTools::ShowErrorBox(preset.message, ZelTools::TitleError, this);
+            UiTools::showError(preset.message, UiTools::TitleError, this);
             return;
         }
         picture = preset.picture;
@@ -1825,15 +1825,15 @@ void TForm1::applySelection(SelectionPicture what)
     tmrTbBright->start();
 }
 
-void TForm1::cbxDisplayNrChange()
+void MainWindow::cbxDisplayNrChange()
 {
     applySelection(SelectionPicture::LoadAsEdit);
     tmrTbBright->start();
 }
 
-void TForm1::SendDisplaySetup()
+void MainWindow::SendDisplaySetup()
 {
-    const TDisplayInfo *record = selectedDisplay();
+    const DisplayRecord *record = selectedDisplay();
     if (!record)
         return; // no display chosen: nothing to describe to the controller
     int brightness = record->max_bri;
@@ -1844,19 +1844,19 @@ void TForm1::SendDisplaySetup()
     ZelComPort1->SendString(DisplaySetup::command(*record, brightness));
 }
 
-void TForm1::AdvGlowButton4Click()
+void MainWindow::AdvGlowButton4Click()
 {
     SendDisplaySetup();
 }
 
-void TForm1::tbBrightChange()
+void MainWindow::tbBrightChange()
 {
     edTbBright->setText(DisplayRecords::brightnessText(tbBright->value()));
     tmrTbBright->start();
     BrightFromTrackBar = true;
 }
 
-void TForm1::edTbBrightEnter()
+void MainWindow::edTbBrightEnter()
 {
     const DisplayRecords::BrightnessEntry entry =
         DisplayRecords::parseBrightness(edTbBright->text());
@@ -1865,19 +1865,19 @@ void TForm1::edTbBrightEnter()
     edTbBright->setSelection(0, int(entry.cleaned.size()));
 }
 
-void TForm1::tmrTbBrightTimer()
+void MainWindow::tmrTbBrightTimer()
 {
     tmrTbBright->setInterval(250);
     SendDisplaySetup();
     RefreshGrid();
 }
 
-void TForm1::spedXYChange()
+void MainWindow::spedXYChange()
 {
     tmrSetXYpos->start();
 }
 
-void TForm1::tmrSetXYposTimer()
+void MainWindow::tmrSetXYposTimer()
 {
     tmrSetXYpos->stop();
     DisplayPosX = spedXdisplay->value();
@@ -1885,7 +1885,7 @@ void TForm1::tmrSetXYposTimer()
     RefreshGrid();
 }
 
-void TForm1::ZelComPort1Connected()
+void MainWindow::ZelComPort1Connected()
 {
     imgComConnected->setVisible(true);
     imgComDisconnected->setVisible(false);
@@ -1897,7 +1897,7 @@ void TForm1::ZelComPort1Connected()
     Timer4->start();
 }
 
-void TForm1::Timer3Timer()
+void MainWindow::Timer3Timer()
 {
     // The setup command after a (re)connection carries what the brightness control shows.
     BrightFromTrackBar = true;
@@ -1906,13 +1906,13 @@ void TForm1::Timer3Timer()
     Timer6->start();
 }
 
-void TForm1::Timer4Timer()
+void MainWindow::Timer4Timer()
 {
     ChangePanel1height = ZelComPort1->Connected();
     Timer5->start();
 }
 
-void TForm1::Timer5Timer()
+void MainWindow::Timer5Timer()
 {
     // The " Physical display " group slides into view while the link is up, out when it is down.
     const int h = Panel1->height();
@@ -1931,12 +1931,12 @@ void TForm1::Timer5Timer()
     }
 }
 
-void TForm1::Timer6Timer()
+void MainWindow::Timer6Timer()
 {
     SendPictureToDisplay();
 }
 
-void TForm1::ZelComPort1Disconnected()
+void MainWindow::ZelComPort1Disconnected()
 {
     imgComConnected->setVisible(false);
     imgComDisconnected->setVisible(true);

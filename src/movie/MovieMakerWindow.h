@@ -3,21 +3,21 @@
 #include <QDialog>
 
 class QTimer;
-class TZelFormSR;
+class WindowSettings;
 
 // The "Movie Maker" window: a timeline of pictures with pauses, played on screen and display.
-class TfrmMovieMaker : public QDialog
+class MovieMakerWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmMovieMaker(QWidget *parent = nullptr);
-    ~TfrmMovieMaker() override;
+    explicit MovieMakerWindow(QWidget *parent = nullptr);
+    ~MovieMakerWindow() override;
 
     // Playback runs exactly while tmrPlay is enabled.
     bool isPlaying() const;
     // Stops playback (the STOP button).
     void btnStopClick();
 
-    TZelFormSR *ZelFormSR1 = nullptr;
+    WindowSettings *windowSettings = nullptr;
     QTimer *tmrPlay = nullptr;
 };

@@ -1,10 +1,10 @@
-#include "csource/TfrmCsource.h"
+#include "csource/CSourceWindow.h"
 
 #include "app/AppWindows.h"
 #include "app/DialogProvider.h"
-#include "app/TForm1.h"
-#include "app/TZelFormSR.h"
-#include "app/ZelTools.h"
+#include "app/MainWindow.h"
+#include "app/UiTools.h"
+#include "app/WindowSettings.h"
 #include "csource/CSourceEditor.h"
 #include "csource/CSourceGenerator.h"
 
@@ -35,7 +35,7 @@ struct BusyCursor {
 
 } // namespace
 
-TfrmCsource::TfrmCsource(QWidget *parent) : QDialog(parent)
+CSourceWindow::CSourceWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCsource"));
     setWindowTitle(QStringLiteral("C Source"));
@@ -44,7 +44,7 @@ TfrmCsource::TfrmCsource(QWidget *parent) : QDialog(parent)
     setMinimumSize(648, 415);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#frmCsource { background: #E9E9E9; }"));
-    ZelFormSR1 = new TZelFormSR(this);
+    windowSettings = new WindowSettings(this);
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -78,16 +78,16 @@ TfrmCsource::TfrmCsource(QWidget *parent) : QDialog(parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     layout->addWidget(Memo1, 1);
 
-    connect(btnTrueColor, &QPushButton::clicked, this, &TfrmCsource::btnTrueColorClick);
-    connect(btn256palette, &QPushButton::clicked, this, &TfrmCsource::btn256paletteClick);
-    connect(btnGrayscale, &QPushButton::clicked, this, &TfrmCsource::btnGrayscaleClick);
-    connect(AdvGlowButton7, &QPushButton::clicked, this, &TfrmCsource::AdvGlowButton7Click);
+    connect(btnTrueColor, &QPushButton::clicked, this, &CSourceWindow::btnTrueColorClick);
+    connect(btn256palette, &QPushButton::clicked, this, &CSourceWindow::btn256paletteClick);
+    connect(btnGrayscale, &QPushButton::clicked, this, &CSourceWindow::btnGrayscaleClick);
+    connect(AdvGlowButton7, &QPushButton::clicked, this, &CSourceWindow::AdvGlowButton7Click);
     connect(btnReverseDrawPicture, &QPushButton::clicked, this,
-            &TfrmCsource::btnReverseDrawPictureClick);
-    connect(AdvGlowButton2, &QPushButton::clicked, this, &TfrmCsource::AdvGlowButton2Click);
-    connect(btnCopyAll, &QPushButton::clicked, this, &TfrmCsource::btnCopyAllClick);
-    connect(AdvGlowButton1, &QPushButton::clicked, this, &TfrmCsource::AdvGlowButton1Click);
-    connect(AdvGlowButton4, &QPushButton::clicked, this, &TfrmCsource::AdvGlowButton4Click);
+            &CSourceWindow::btnReverseDrawPictureClick);
+    connect(AdvGlowButton2, &QPushButton::clicked, this, &CSourceWindow::AdvGlowButton2Click);
+    connect(btnCopyAll, &QPushButton::clicked, this, &CSourceWindow::btnCopyAllClick);
+    connect(AdvGlowButton1, &QPushButton::clicked, this, &CSourceWindow::AdvGlowButton1Click);
+    connect(AdvGlowButton4, &QPushButton::clicked, this, &CSourceWindow::AdvGlowButton4Click);
     connect(Memo1, &CSourceEditor::mouseEntered, this, [this] {
         activateWindow();
         Memo1->setFocus();
@@ -97,19 +97,19 @@ TfrmCsource::TfrmCsource(QWidget *parent) : QDialog(parent)
     Memo1->installEventFilter(this);
 }
 
-TfrmCsource::~TfrmCsource()
+CSourceWindow::~CSourceWindow()
 {
-    ZelFormSR1->FormDestroy();
+    windowSettings->windowDestroyed();
 }
 
-QString TfrmCsource::textWithCrLf() const
+QString CSourceWindow::textWithCrLf() const
 {
     return CSourceGenerator::withCrLf(Memo1->toPlainText());
 }
 
-void TfrmCsource::btnTrueColorClick()
+void CSourceWindow::btnTrueColorClick()
 {
-    TForm1 *form = Windows::form1();
+    MainWindow *form = Windows::form1();
     if (!form)
         return;
     BusyCursor busy;
@@ -117,44 +117,44 @@ void TfrmCsource::btnTrueColorClick()
     form->RefreshGrid();
 }
 
-void TfrmCsource::generateReduced(int mode)
+void CSourceWindow::generateReduced(int mode)
 {
-    TForm1 *form = Windows::form1();
+    MainWindow *form = Windows::form1();
     if (!form)
         return;
     BusyCursor busy;
     QImage working = form->sourceImage();
-    form->ReduceBitmapColors(working, mode);
+    form->reduce(working, mode);
     form->ColorPreview(mode);
     form->ConvertBMPtoC(working, true);
 }
 
-void TfrmCsource::btn256paletteClick()
+void CSourceWindow::btn256paletteClick()
 {
     generateReduced(1);
 }
 
-void TfrmCsource::btnGrayscaleClick()
+void CSourceWindow::btnGrayscaleClick()
 {
     generateReduced(2);
 }
 
-void TfrmCsource::AdvGlowButton7Click()
+void CSourceWindow::AdvGlowButton7Click()
 {
-    ZelTools::ShowInfoBox(QStringLiteral("Not available now"), ZelTools::TitleInfo, this);
+    UiTools::showInfo(QStringLiteral("Not available now"), UiTools::TitleInfo, this);
 }
 
-void TfrmCsource::btnReverseDrawPictureClick()
+void CSourceWindow::btnReverseDrawPictureClick()
 {
-    if (TForm1 *form = Windows::form1())
+    if (MainWindow *form = Windows::form1())
         form->ReverseDrawFromText(Memo1->toPlainText());
 }
 
-void TfrmCsource::AdvGlowButton2Click()
+void CSourceWindow::AdvGlowButton2Click()
 {
     FileDialogRequest request;
     request.caption = QStringLiteral("Save C source");
-    request.folder = ZelFormSR1->ReadRegINI(QStringLiteral("save_c_dir"), QDir::homePath());
+    request.folder = windowSettings->read(QStringLiteral("save_c_dir"), QDir::homePath());
     request.fileName = QStringLiteral("c_source.h");
     request.filters = {QStringLiteral("(C header files *.h) (*.h)")};
     const FileDialogAnswer answer = DialogProvider::current().saveFile(this, request);
@@ -163,25 +163,25 @@ void TfrmCsource::AdvGlowButton2Click()
     QString name = answer.path;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".h");
-    ZelFormSR1->SaveRegINI(QStringLiteral("save_c_dir"),
-                           QDir::toNativeSeparators(QFileInfo(name).absolutePath()) +
-                               QDir::separator());
+    windowSettings->save(QStringLiteral("save_c_dir"),
+                         QDir::toNativeSeparators(QFileInfo(name).absolutePath()) +
+                             QDir::separator());
 
     QSaveFile file(name);
     const QByteArray bytes = CSourceGenerator::savedText(Memo1->toPlainText());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ZelTools::ShowErrorBox(QStringLiteral("Cannot write \"%1\": %2.")
-                                   .arg(QDir::toNativeSeparators(name), file.errorString()),
-                               ZelTools::TitleError, this);
+        UiTools::showError(QStringLiteral("Cannot write \"%1\": %2.")
+                               .arg(QDir::toNativeSeparators(name), file.errorString()),
+                           UiTools::TitleError, this);
     }
 }
 
-void TfrmCsource::btnCopyAllClick()
+void CSourceWindow::btnCopyAllClick()
 {
     QGuiApplication::clipboard()->setText(textWithCrLf());
 }
 
-void TfrmCsource::AdvGlowButton1Click()
+void CSourceWindow::AdvGlowButton1Click()
 {
     const QString data = CSourceGenerator::onlyDataText(Memo1->toPlainText());
     // Without an array in the text there is nothing worth copying; the clipboard keeps its text.
@@ -192,12 +192,12 @@ void TfrmCsource::AdvGlowButton1Click()
     QGuiApplication::clipboard()->setText(data);
 }
 
-void TfrmCsource::AdvGlowButton4Click()
+void CSourceWindow::AdvGlowButton4Click()
 {
     Memo1->clear();
 }
 
-bool TfrmCsource::eventFilter(QObject *watched, QEvent *event)
+bool CSourceWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {

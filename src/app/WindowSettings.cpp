@@ -1,4 +1,4 @@
-#include "app/TZelFormSR.h"
+#include "app/WindowSettings.h"
 
 #include "app/ScreenFit.h"
 
@@ -90,7 +90,7 @@ int iniInt(const QSettings &ini, const QString &key, int def)
 
 } // namespace
 
-TZelFormSR::TZelFormSR(QWidget *master) : QObject(master), FMasterForm(master)
+WindowSettings::WindowSettings(QWidget *master) : QObject(master), m_window(master)
 {
     setObjectName(QStringLiteral("ZelFormSR1"));
     if (master)
@@ -98,69 +98,69 @@ TZelFormSR::TZelFormSR(QWidget *master) : QObject(master), FMasterForm(master)
 }
 
 // Qt drops a destroyed object from every event-filter list by itself.
-TZelFormSR::~TZelFormSR() = default;
+WindowSettings::~WindowSettings() = default;
 
-bool TZelFormSR::eventFilter(QObject *watched, QEvent *event)
+bool WindowSettings::eventFilter(QObject *watched, QEvent *event)
 {
     // Spontaneous show events come from the window system (a window restored from the task
     // bar); only the program's own show restores the stored position.
-    if (watched == FMasterForm && event->type() == QEvent::Show && !event->spontaneous()) {
+    if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) {
         try {
-            RestorePos();
+            restorePosition();
         } catch (const std::exception &e) {
             qWarning("Restoring the position of %s failed: %s",
-                     qPrintable(FMasterForm->objectName()), e.what());
+                     qPrintable(m_window->objectName()), e.what());
         } catch (...) {
-            qWarning("Restoring the position of %s failed", qPrintable(FMasterForm->objectName()));
+            qWarning("Restoring the position of %s failed", qPrintable(m_window->objectName()));
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool TZelFormSR::ReadRegINI(const QString &key, bool def) const
+bool WindowSettings::read(const QString &key, bool def) const
 {
     return m_store.readBool(key, def);
 }
 
-QString TZelFormSR::ReadRegINI(const QString &key, const QString &def) const
+QString WindowSettings::read(const QString &key, const QString &def) const
 {
     return m_store.readText(key, def);
 }
 
-QString TZelFormSR::ReadRegINI(const QString &key, const char *def) const
+QString WindowSettings::read(const QString &key, const char *def) const
 {
-    return ReadRegINI(key, QString::fromUtf8(def));
+    return read(key, QString::fromUtf8(def));
 }
 
-int TZelFormSR::ReadRegINI(const QString &key, int def) const
+int WindowSettings::read(const QString &key, int def) const
 {
     return m_store.readInt(key, def);
 }
 
-bool TZelFormSR::SaveRegINI(const QString &key, bool value)
+bool WindowSettings::save(const QString &key, bool value)
 {
     return m_store.saveBool(key, value);
 }
 
-bool TZelFormSR::SaveRegINI(const QString &key, const QString &value)
+bool WindowSettings::save(const QString &key, const QString &value)
 {
     return m_store.saveText(key, value);
 }
 
-bool TZelFormSR::SaveRegINI(const QString &key, const char *value)
+bool WindowSettings::save(const QString &key, const char *value)
 {
-    return SaveRegINI(key, QString::fromUtf8(value));
+    return save(key, QString::fromUtf8(value));
 }
 
-bool TZelFormSR::SaveRegINI(const QString &key, int value)
+bool WindowSettings::save(const QString &key, int value)
 {
     return m_store.saveInt(key, value);
 }
 
-void TZelFormSR::RestorePos()
+void WindowSettings::restorePosition()
 {
-    bPosCanSave = true;
-    QWidget *form = FMasterForm;
+    m_positionMaySave = true;
+    QWidget *form = m_window;
     if (!form)
         return;
     if (TypeIniName == asAppIniName && IniFileName.trimmed() != kExeIniName)
@@ -171,23 +171,23 @@ void TZelFormSR::RestorePos()
         if (m_store.readWindowInt(group, kMaximized, StateNormal) == StateMaximized) {
             form->setWindowState(Qt::WindowMaximized);
         } else {
-            applyGeometry(form, RestoreOnlyPosition, [&](const QString &key, int def) {
+            applyGeometry(form, restoreOnlyPosition, [&](const QString &key, int def) {
                 return m_store.readWindowInt(group, key, def);
             });
         }
     } else if (!form->objectName().isEmpty()) {
         QSettings ini(iniPath(), QSettings::IniFormat);
         ini.beginGroup(form->objectName());
-        applyGeometry(form, RestoreOnlyPosition,
+        applyGeometry(form, restoreOnlyPosition,
                       [&](const QString &key, int def) { return iniInt(ini, key, def); });
     }
-    bWasReadPos = true;
+    m_positionRead = true;
 }
 
-void TZelFormSR::SavePos()
+void WindowSettings::savePosition()
 {
-    QWidget *form = FMasterForm;
-    if (!bWasReadPos || !form)
+    QWidget *form = m_window;
+    if (!m_positionRead || !form)
         return;
     if (TypeIniName == asAppIniName && IniFileName.trimmed() != kExeIniName)
         TypeIniName = asCustom;
@@ -212,21 +212,21 @@ void TZelFormSR::SavePos()
     }
 }
 
-void TZelFormSR::ResetPos()
+void WindowSettings::resetPosition()
 {
-    if (QWidget *form = FMasterForm) {
+    if (QWidget *form = m_window) {
         moveClientTo(form, centredPos(form));
         ScreenFit::fitToScreen(form);
     }
-    bWasReadPos = true;
+    m_positionRead = true;
 }
 
-void TZelFormSR::FormDestroy()
+void WindowSettings::windowDestroyed()
 {
-    if (!bPosCanSave)
+    if (!m_positionMaySave)
         return;
     try {
-        SavePos();
+        savePosition();
     } catch (const std::exception &e) {
         qWarning("Saving the position failed: %s", e.what());
     } catch (...) {
@@ -234,19 +234,19 @@ void TZelFormSR::FormDestroy()
     }
 }
 
-// A custom INI name counts as asCustom even before the first RestorePos switches the property,
+// A custom INI name counts as asCustom even before the first restorePosition switches the property,
 // so the key does not change under a window between its first read and its first save.
-QString TZelFormSR::appRegKey() const
+QString WindowSettings::appRegKey() const
 {
-    if (!FMasterForm)
+    if (!m_window)
         return QString();
-    QString key = FMasterForm->objectName();
+    QString key = m_window->objectName();
     if (TypeIniName == asCustom || IniFileName.trimmed() != kExeIniName)
         key += QLatin1Char('_') + IniFileName;
     return key;
 }
 
-QString TZelFormSR::iniPath() const
+QString WindowSettings::iniPath() const
 {
     if (TypeIniName == asCustom || IniFileName.trimmed() != kExeIniName)
         return IniFileName;

@@ -5,21 +5,21 @@
 class ImageControl;
 class QLabel;
 class QScrollArea;
-class TForm1;
-class TZelFormSR;
+class MainWindow;
+class WindowSettings;
 
 // The floating "SRC IMAGE" window: holds the picture itself (imgSource) and shows it at 1:1
 // with its resolution and byte count; dragged by its inside, shown and hidden with Q.
-class TfrmImgSource : public QWidget
+class SourceImageWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmImgSource(TForm1 *form1);
-    ~TfrmImgSource() override;
+    explicit SourceImageWindow(MainWindow *form1);
+    ~SourceImageWindow() override;
 
     void setSizeTexts(const QString &resText, const QString &bytesText);
 
-    TZelFormSR *ZelFormSR1 = nullptr;
+    WindowSettings *windowSettings = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     ImageControl *imgSource = nullptr;
     QLabel *Label1 = nullptr;
@@ -32,7 +32,7 @@ protected:
 
 private:
     void layoutContent();
-    TForm1 *m_form1 = nullptr;
+    MainWindow *m_form1 = nullptr;
     QWidget *m_content = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -13,16 +13,16 @@ class QFrame;
 class QLineEdit;
 class QGroupBox;
 class QPushButton;
-class TZelFormSR;
+class WindowSettings;
 
 // The "Settings" window: display link, playback options, the look of the centre cross and the
 // LED display parameters.
-class TfrmSettings : public QDialog
+class SettingsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmSettings(QWidget *parent = nullptr);
-    ~TfrmSettings() override;
+    explicit SettingsWindow(QWidget *parent = nullptr);
+    ~SettingsWindow() override;
 
     bool crossDoubleWidthChecked() const;
     bool playOnScaledImageChecked() const;
@@ -33,7 +33,7 @@ public:
     void showDisplays(const DisplayRecords::SettingsRows &rows);
     DisplayRecords::SettingsRows displayRows() const;
 
-    TZelFormSR *ZelFormSR1 = nullptr;
+    WindowSettings *windowSettings = nullptr;
     QGroupBox *grUart = nullptr;
     QCheckBox *cbxDisplayFromRAM = nullptr;
     QComboBox *cbUploadPort = nullptr;

@@ -3,7 +3,7 @@
 // failures (missing port, unplugged adapter) and the UI thread's waits.
 #include "PtyPair.h"
 
-#include "display/TZelComPort.h"
+#include "display/SerialLink.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -16,7 +16,7 @@
 namespace {
 
 // Brings a link up on pty with the program's raw configuration.
-bool bringUp(TZelComPort &link, const PtyPair &pty, bool raw = true)
+bool bringUp(SerialLink &link, const PtyPair &pty, bool raw = true)
 {
     link.SetComPort(pty.slaveName());
     link.SetBaudRate(QStringLiteral("500000"));
@@ -24,7 +24,7 @@ bool bringUp(TZelComPort &link, const PtyPair &pty, bool raw = true)
         link.SetAutoCR(false);
         link.SetLineEnd(QString());
     }
-    QSignalSpy connected(&link, &TZelComPort::OnConnected);
+    QSignalSpy connected(&link, &SerialLink::OnConnected);
     link.SetActive(true);
     link.SetConnected(true);
     return connected.count() > 0 || connected.wait(3000);
@@ -40,7 +40,7 @@ QByteArray concat(const QSignalSpy &spy)
 
 } // namespace
 
-class TestZelComPort : public QObject
+class TestSerialLink : public QObject
 {
     Q_OBJECT
 
@@ -72,9 +72,9 @@ private slots:
     void ownerClose();
 };
 
-void TestZelComPort::defaults()
+void TestSerialLink::defaults()
 {
-    TZelComPort link;
+    SerialLink link;
     QCOMPARE(link.Active(), false);
     QCOMPARE(link.Connected(), false);
     QCOMPARE(link.BaudRate(), QStringLiteral("9600"));
@@ -106,7 +106,7 @@ void TestZelComPort::defaults()
     QCOMPARE(link.property("_RTS").toBool(), true);
 }
 
-void TestZelComPort::translateLineEnd_data()
+void TestSerialLink::translateLineEnd_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
@@ -118,47 +118,47 @@ void TestZelComPort::translateLineEnd_data()
     QTest::newRow("empty") << "" << QByteArray();
 }
 
-void TestZelComPort::translateLineEnd()
+void TestSerialLink::translateLineEnd()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(TZelComPort::TranslateLineEnd(text), bytes);
+    QCOMPARE(SerialLink::TranslateLineEnd(text), bytes);
 }
 
-void TestZelComPort::errorDescriptions()
+void TestSerialLink::errorDescriptions()
 {
-    QCOMPARE(TZelComPort::ErrorDescription(1, "No such file"),
+    QCOMPARE(SerialLink::ErrorDescription(1, "No such file"),
              QStringLiteral("err - No such file"));
-    QCOMPARE(TZelComPort::ErrorDescription(9991, "x"), QStringLiteral("err - x"));
-    QCOMPARE(TZelComPort::ErrorDescription(9997, "x"),
+    QCOMPARE(SerialLink::ErrorDescription(9991, "x"), QStringLiteral("err - x"));
+    QCOMPARE(SerialLink::ErrorDescription(9997, "x"),
              QStringLiteral("9997 - Synaser Eror: ErrTimeout"));
-    QCOMPARE(TZelComPort::ErrorDescription(10003, ""),
+    QCOMPARE(SerialLink::ErrorDescription(10003, ""),
              QStringLiteral("10003 - Synaser Eror: ErrTxFull"));
-    QCOMPARE(TZelComPort::ErrorName(9992), QStringLiteral("ErrAlreadyInUse"));
+    QCOMPARE(SerialLink::ErrorName(9992), QStringLiteral("ErrAlreadyInUse"));
 }
 
-void TestZelComPort::codePage()
+void TestSerialLink::codePage()
 {
     // "Zażółć" in Windows-1250 and in UTF-8.
     const QByteArray cp("Za\xBF\xF3\xB3\xE6");
     const QByteArray utf8 = QStringLiteral("Zażółć").toUtf8();
-    QCOMPARE(TZelComPort::Cp1250ToUtf8(cp), utf8);
-    QCOMPARE(TZelComPort::Utf8ToCp1250(utf8), cp);
+    QCOMPARE(SerialLink::Cp1250ToUtf8(cp), utf8);
+    QCOMPARE(SerialLink::Utf8ToCp1250(utf8), cp);
     QByteArray every;
     for (int b = 0; b < 256; ++b)
         every += char(b);
-    QCOMPARE(TZelComPort::Utf8ToCp1250(TZelComPort::Cp1250ToUtf8(every)), every);
+    QCOMPARE(SerialLink::Utf8ToCp1250(SerialLink::Cp1250ToUtf8(every)), every);
 }
 
-void TestZelComPort::openAndClose()
+void TestSerialLink::openAndClose()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
-    TZelComPort link;
-    QSignalSpy active(&link, &TZelComPort::OnActive);
-    QSignalSpy disconnected(&link, &TZelComPort::OnDisconnected);
-    QSignalSpy ended(&link, &TZelComPort::OnThreadEnd);
-    QSignalSpy errors(&link, &TZelComPort::OnComError);
+    SerialLink link;
+    QSignalSpy active(&link, &SerialLink::OnActive);
+    QSignalSpy disconnected(&link, &SerialLink::OnDisconnected);
+    QSignalSpy ended(&link, &SerialLink::OnThreadEnd);
+    QSignalSpy errors(&link, &SerialLink::OnComError);
     QVERIFY(bringUp(link, pty));
     QCOMPARE(link.Active(), true);
     QCOMPARE(link.Connected(), true);
@@ -176,7 +176,7 @@ void TestZelComPort::openAndClose()
     QCOMPARE(errors.count(), 0);
 }
 
-void TestZelComPort::rawBytesUnchanged_data()
+void TestSerialLink::rawBytesUnchanged_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::newRow("0 10 13 255") << QByteArray("\x00\x0A\x0D\xFF", 4);
@@ -188,13 +188,13 @@ void TestZelComPort::rawBytesUnchanged_data()
     QTest::newRow("8192 bytes") << every.repeated(32);
 }
 
-void TestZelComPort::rawBytesUnchanged()
+void TestSerialLink::rawBytesUnchanged()
 {
     QFETCH(QByteArray, frame);
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty));
-    QSignalSpy progress(&link, &TZelComPort::OnTxProgress);
+    QSignalSpy progress(&link, &SerialLink::OnTxProgress);
     link.SendString(frame);
     // A marker after the frame shows that nothing was appended in between.
     link.SendString("END");
@@ -205,7 +205,7 @@ void TestZelComPort::rawBytesUnchanged()
     QCOMPARE(link.GetQueue(), 0);
 }
 
-void TestZelComPort::lineEnd_data()
+void TestSerialLink::lineEnd_data()
 {
     QTest::addColumn<QString>("lineEnd");
     QTest::addColumn<QByteArray>("wire");
@@ -216,15 +216,15 @@ void TestZelComPort::lineEnd_data()
     QTest::newRow("text and LF") << ";#LF" << QByteArray("AB;\nEND;\n");
 }
 
-void TestZelComPort::lineEnd()
+void TestSerialLink::lineEnd()
 {
     QFETCH(QString, lineEnd);
     QFETCH(QByteArray, wire);
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty, false));
     link.SetLineEnd(lineEnd);
-    QSignalSpy sent(&link, &TZelComPort::OnSendStr);
+    QSignalSpy sent(&link, &SerialLink::OnSendStr);
     link.SendString("AB");
     link.SendString("END");
     QCOMPARE(pty.readBytes(wire.size()), wire);
@@ -233,12 +233,12 @@ void TestZelComPort::lineEnd()
     QCOMPARE(link.FStrBuf, QByteArray("END"));
 }
 
-void TestZelComPort::otherSendOperations()
+void TestSerialLink::otherSendOperations()
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty, false));
-    QSignalSpy sent(&link, &TZelComPort::OnSendStr);
+    QSignalSpy sent(&link, &SerialLink::OnSendStr);
     // Neither the line end nor OnSendStr.
     link.SendStringWithoutLineEnd("raw");
     QCOMPARE(link.FStrBuf, QByteArray("raw"));
@@ -255,7 +255,7 @@ void TestZelComPort::otherSendOperations()
     QCOMPARE(link.CheckDoubleCRend(), false);
 }
 
-void TestZelComPort::framing_data()
+void TestSerialLink::framing_data()
 {
     QTest::addColumn<bool>("crc");
     QTest::addColumn<bool>("rs485");
@@ -277,7 +277,7 @@ void TestZelComPort::framing_data()
                                                                  "AB");
 }
 
-void TestZelComPort::framing()
+void TestSerialLink::framing()
 {
     QFETCH(bool, crc);
     QFETCH(bool, rs485);
@@ -285,7 +285,7 @@ void TestZelComPort::framing()
     QFETCH(bool, generalCall);
     QFETCH(QByteArray, wire);
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty));
     link.SetUseCRC(crc);
     link.SetUseRS485(rs485);
@@ -296,10 +296,10 @@ void TestZelComPort::framing()
     QCOMPARE(pty.readAvailable(), QByteArray());
 }
 
-void TestZelComPort::utf8Sending()
+void TestSerialLink::utf8Sending()
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty));
     link.SetUTF8(true);
     link.SendString("\xB9\xEA!");
@@ -307,12 +307,12 @@ void TestZelComPort::utf8Sending()
     QCOMPARE(pty.readBytes(wire.size()), wire);
 }
 
-void TestZelComPort::manyStringsInOrder()
+void TestSerialLink::manyStringsInOrder()
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty));
-    QSignalSpy progress(&link, &TZelComPort::OnTxProgress);
+    QSignalSpy progress(&link, &SerialLink::OnTxProgress);
     constexpr int Count = 1000;
     constexpr int Size = 780;
     QByteArray expected;
@@ -330,13 +330,13 @@ void TestZelComPort::manyStringsInOrder()
     QCOMPARE(progress.last().at(0).toInt(), 0);
 }
 
-void TestZelComPort::purgeTxDropsQueue()
+void TestSerialLink::purgeTxDropsQueue()
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty));
-    QSignalSpy connected(&link, &TZelComPort::OnConnected);
-    QSignalSpy errors(&link, &TZelComPort::OnComError);
+    QSignalSpy connected(&link, &SerialLink::OnConnected);
+    QSignalSpy errors(&link, &SerialLink::OnComError);
     // Nobody reads the master yet, so the kernel's buffer fills and the strings pile up.
     const QByteArray frame(780, 'x');
     for (int i = 0; i < 400; ++i)
@@ -356,7 +356,7 @@ void TestZelComPort::purgeTxDropsQueue()
     QCOMPARE(errors.count(), 0);
 }
 
-void TestZelComPort::receivedText_data()
+void TestSerialLink::receivedText_data()
 {
     QTest::addColumn<bool>("autoCR");
     QTest::addColumn<bool>("noEnter");
@@ -375,7 +375,7 @@ void TestZelComPort::receivedText_data()
                                 << QByteArray("\xB9\xEA\r");
 }
 
-void TestZelComPort::receivedText()
+void TestSerialLink::receivedText()
 {
     QFETCH(bool, autoCR);
     QFETCH(bool, noEnter);
@@ -383,15 +383,15 @@ void TestZelComPort::receivedText()
     QFETCH(QByteArray, incoming);
     QFETCH(QByteArray, delivered);
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty, !autoCR));
     link.SetDoNotAddEnterOnRxEvent(noEnter);
     link.SetUTF8(utf8);
     QThread *uiThread = QThread::currentThread();
     bool onUiThread = true;
-    connect(&link, &TZelComPort::OnRxString, this,
+    connect(&link, &SerialLink::OnRxString, this,
             [&] { onUiThread = onUiThread && QThread::currentThread() == uiThread; });
-    QSignalSpy rx(&link, &TZelComPort::OnRxString);
+    QSignalSpy rx(&link, &SerialLink::OnRxString);
     QVERIFY(pty.write(incoming));
     QTRY_COMPARE(concat(rx), delivered);
     QVERIFY(onUiThread);
@@ -399,15 +399,15 @@ void TestZelComPort::receivedText()
     QCOMPARE(link.FRxString, rx.last().at(0).toByteArray());
 }
 
-void TestZelComPort::droppedWhileDown()
+void TestSerialLink::droppedWhileDown()
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     link.SetComPort(pty.slaveName());
     link.SetAutoCR(false);
     // Connected but no worker: the string is dropped without notice.
     link.SetConnected(true);
-    QSignalSpy sent(&link, &TZelComPort::OnSendStr);
+    QSignalSpy sent(&link, &SerialLink::OnSendStr);
     link.SendString("lost");
     QCOMPARE(sent.count(), 0);
     QCOMPARE(link.GetQueue(), -1);
@@ -416,13 +416,13 @@ void TestZelComPort::droppedWhileDown()
     QCOMPARE(pty.readBytes(4), QByteArray("kept"));
 }
 
-void TestZelComPort::missingPort()
+void TestSerialLink::missingPort()
 {
-    TZelComPort link;
+    SerialLink link;
     link.SetComPort(QStringLiteral("/dev/pixlorn-no-such-port"));
-    QSignalSpy errors(&link, &TZelComPort::OnComError);
-    QSignalSpy disconnected(&link, &TZelComPort::OnDisconnected);
-    QSignalSpy connected(&link, &TZelComPort::OnConnected);
+    QSignalSpy errors(&link, &SerialLink::OnComError);
+    QSignalSpy disconnected(&link, &SerialLink::OnDisconnected);
+    QSignalSpy connected(&link, &SerialLink::OnConnected);
     QElapsedTimer clock;
     clock.start();
     link.SetActive(true);
@@ -437,13 +437,13 @@ void TestZelComPort::missingPort()
     QCOMPARE(link.Connected(), false);
 }
 
-void TestZelComPort::unplugAndReopen()
+void TestSerialLink::unplugAndReopen()
 {
     auto pty = std::make_unique<PtyPair>();
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, *pty));
-    QSignalSpy errors(&link, &TZelComPort::OnComError);
-    QSignalSpy disconnected(&link, &TZelComPort::OnDisconnected);
+    QSignalSpy errors(&link, &SerialLink::OnComError);
+    QSignalSpy disconnected(&link, &SerialLink::OnDisconnected);
     // A stream of frames is going out when the adapter goes.
     QTimer stream;
     connect(&stream, &QTimer::timeout, &link, [&] { link.SendString(QByteArray(780, 'f')); });
@@ -466,17 +466,17 @@ void TestZelComPort::unplugAndReopen()
     QCOMPARE(second.readBytes(5), QByteArray("again"));
 }
 
-void TestZelComPort::disconnectServesEvents()
+void TestSerialLink::disconnectServesEvents()
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty));
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
     timer.start(0);
     int ticksAtDisconnect = -1;
-    connect(&link, &TZelComPort::OnDisconnected, this, [&] { ticksAtDisconnect = ticks; });
+    connect(&link, &SerialLink::OnDisconnected, this, [&] { ticksAtDisconnect = ticks; });
     QElapsedTimer clock;
     clock.start();
     link.SetConnected(false);
@@ -487,13 +487,13 @@ void TestZelComPort::disconnectServesEvents()
     QCOMPARE(link.Active(), false);
 }
 
-void TestZelComPort::stalledWriteGivenUpAtFourthFailure()
+void TestSerialLink::stalledWriteGivenUpAtFourthFailure()
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty));
-    QSignalSpy errors(&link, &TZelComPort::OnComError);
-    QSignalSpy disconnected(&link, &TZelComPort::OnDisconnected);
+    QSignalSpy errors(&link, &SerialLink::OnComError);
+    QSignalSpy disconnected(&link, &SerialLink::OnDisconnected);
     // Nobody reads the master: the kernel's buffer fills and the head string stops moving.
     const QByteArray frame(780, 's');
     for (int i = 0; i < 400; ++i)
@@ -505,7 +505,7 @@ void TestZelComPort::stalledWriteGivenUpAtFourthFailure()
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 10000);
     QCOMPARE(errors.count(), 5);
     for (const QList<QVariant> &args : errors) {
-        QCOMPARE(args.at(0).toInt(), int(TZelComPort::ErrTimeout));
+        QCOMPARE(args.at(0).toInt(), int(SerialLink::ErrTimeout));
         QVERIFY(
             args.at(1).toString().startsWith(QStringLiteral("9997 - Synaser Eror: ErrTimeout")));
     }
@@ -515,13 +515,13 @@ void TestZelComPort::stalledWriteGivenUpAtFourthFailure()
     QCOMPARE(link.Active(), true);
 }
 
-void TestZelComPort::keepAlive()
+void TestSerialLink::keepAlive()
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     QVERIFY(bringUp(link, pty));
-    QSignalSpy timeOut(&link, &TZelComPort::OnATTimeOut);
-    QSignalSpy disconnected(&link, &TZelComPort::OnDisconnected);
+    QSignalSpy timeOut(&link, &SerialLink::OnATTimeOut);
+    QSignalSpy disconnected(&link, &SerialLink::OnDisconnected);
     link.SetCheckInterval(50);
     link.SetEnableCheckTimer(true);
     // The keep-alive string goes out unchanged, without a line end.
@@ -533,12 +533,12 @@ void TestZelComPort::keepAlive()
     link.SetEnableCheckTimer(false);
 }
 
-void TestZelComPort::ownerClose()
+void TestSerialLink::ownerClose()
 {
     PtyPair pty;
-    auto link = std::make_unique<TZelComPort>();
+    auto link = std::make_unique<SerialLink>();
     QVERIFY(bringUp(*link, pty));
-    QSignalSpy disconnected(link.get(), &TZelComPort::OnDisconnected);
+    QSignalSpy disconnected(link.get(), &SerialLink::OnDisconnected);
     link->OwnerClose();
     QCOMPARE(disconnected.count(), 1);
     QCOMPARE(link->GetQueue(), -1);
@@ -548,5 +548,5 @@ void TestZelComPort::ownerClose()
     link.reset();
 }
 
-QTEST_GUILESS_MAIN(TestZelComPort)
-#include "tst_zelcomport.moc"
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "tst_seriallink.moc"

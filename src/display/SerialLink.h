@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-class TZelComThread;
+class SerialLinkWorker;
 
 enum TParityBits { prNone, prOdd, prEven, prMark, prSpace };
 enum TStopBits { sbOneStopBit, sbTwoStopBits };
@@ -22,8 +22,8 @@ struct TATCommandItem {
 using TATCommands = QList<TATCommandItem>;
 
 // The serial link to the display: properties and send operations on the UI thread, the port
-// itself owned by a TZelComThread worker that reports every change back here as a signal.
-class TZelComPort : public QObject
+// itself owned by a SerialLinkWorker worker that reports every change back here as a signal.
+class SerialLink : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool Active READ Active WRITE SetActive)
@@ -72,8 +72,8 @@ public:
     // Message number of received text in the original protocol; kept to name the hand-over.
     static constexpr int RxMessage = 1525;
 
-    explicit TZelComPort(QObject *parent = nullptr);
-    ~TZelComPort() override;
+    explicit SerialLink(QObject *parent = nullptr);
+    ~SerialLink() override;
 
     bool Active() const { return m_active.load(); }
     void SetActive(bool value);
@@ -183,7 +183,7 @@ signals:
     void workerEnded();
 
 private:
-    friend class TZelComThread;
+    friend class SerialLinkWorker;
 
     // What the worker reads of the properties, copied under m_propsLock.
     struct LinkSettings {
@@ -233,7 +233,7 @@ private:
     QStringList m_availableComPorts;
     // FCS: serializes PurgeTx with DoDisconnected; taken before the worker's queue lock.
     QMutex FCS;
-    TZelComThread *m_worker = nullptr;
+    SerialLinkWorker *m_worker = nullptr;
     QTimer m_checkTimer;
     QTimer m_timeoutTimer;
 };

@@ -1,14 +1,14 @@
-#include "display/TfrmSettings.h"
+#include "display/SettingsWindow.h"
 
 #include "display/DropDownComboBox.h"
-#include "display/TZelUsbDetector.h"
+#include "display/PortWatcher.h"
 
 #include "app/AppWindows.h"
 #include "app/DialogProvider.h"
 #include "app/ScreenFit.h"
-#include "app/TForm1.h"
-#include "app/TZelFormSR.h"
-#include "app/ZelTools.h"
+#include "app/MainWindow.h"
+#include "app/WindowSettings.h"
+#include "app/UiTools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,15 +34,15 @@ QString defaultPort()
 }
 } // namespace
 
-TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
+SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Settings"));
     resize(714, 345);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#frmSettings { background: white; }"));
-    ZelFormSR1 = new TZelFormSR(this);
-    ZelFormSR1->RestoreOnlyPosition = true;
+    windowSettings = new WindowSettings(this);
+    windowSettings->restoreOnlyPosition = true;
 
     // Tight margins, so the window keeps its designed 714 x 345 where the fonts allow.
     auto tight = [](QLayout *l) {
@@ -69,7 +69,7 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     cbUploadPort->setEditable(true);
     cbUploadPort->setMinimumWidth(140);
     connect(static_cast<DropDownComboBox *>(cbUploadPort), &DropDownComboBox::aboutToDropDown, this,
-            &TfrmSettings::cbUploadPortDropDown);
+            &SettingsWindow::cbUploadPortDropDown);
     cbBaud = new QComboBox(comGroup);
     cbBaud->setObjectName(QStringLiteral("cbBaud"));
     cbBaud->setEditable(true);
@@ -94,7 +94,7 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     mm->addWidget(cbxPlayOnSrcImg);
     mm->addWidget(cbxPlayOnScaledImg);
     layout->addWidget(grMovieMaker, 0, Qt::AlignLeft | Qt::AlignTop);
-    connect(cbxPlayOnSrcImg, &QCheckBox::clicked, this, &TfrmSettings::cbxPlayOnSrcImgClick);
+    connect(cbxPlayOnSrcImg, &QCheckBox::clicked, this, &SettingsWindow::cbxPlayOnSrcImgClick);
 
     grOther = new QGroupBox(QStringLiteral(" Other "), this);
     grOther->setObjectName(QStringLiteral("grOther"));
@@ -125,32 +125,32 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     AdvGlowButton4->setObjectName(QStringLiteral("AdvGlowButton4"));
     AdvGlowButton4->setDefault(true);
     outer->addWidget(AdvGlowButton4, 0, Qt::AlignRight);
-    connect(AdvGlowButton4, &QPushButton::clicked, this, &TfrmSettings::AdvGlowButton4Click);
+    connect(AdvGlowButton4, &QPushButton::clicked, this, &SettingsWindow::AdvGlowButton4Click);
 
     connect(cbxCrossDoubleWidth, &QCheckBox::clicked, this,
-            &TfrmSettings::cbxCrossDoubleWidthClick);
-    connect(cbxCrossDashLine, &QCheckBox::clicked, this, &TfrmSettings::cbxCrossDashLineClick);
-    connect(btnAddPicture, &QPushButton::clicked, this, &TfrmSettings::btnAddPictureClick);
+            &SettingsWindow::cbxCrossDoubleWidthClick);
+    connect(cbxCrossDashLine, &QCheckBox::clicked, this, &SettingsWindow::cbxCrossDashLineClick);
+    connect(btnAddPicture, &QPushButton::clicked, this, &SettingsWindow::btnAddPictureClick);
 
-    cbUploadPort->setEditText(ZelFormSR1->ReadRegINI(QStringLiteral("com_port"), defaultPort()));
-    cbBaud->setEditText(ZelFormSR1->ReadRegINI(QStringLiteral("baud"), "115200"));
-    cbxDisplayFromRAM->setChecked(ZelFormSR1->ReadRegINI(QStringLiteral("play_from_ram"), false));
-    ZelTools::SetCheckedSilently(
-        cbxPlayOnSrcImg, ZelFormSR1->ReadRegINI(QStringLiteral("mm_play_on_src_img"), true));
-    ZelTools::SetCheckedSilently(
-        cbxPlayOnScaledImg, ZelFormSR1->ReadRegINI(QStringLiteral("mm_play_on_scaled_img"), true));
-    ZelTools::SetCheckedSilently(
-        cbxCrossDoubleWidth, ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDoubleWidth"), false));
-    ZelTools::SetCheckedSilently(cbxCrossDashLine,
-                                 ZelFormSR1->ReadRegINI(QStringLiteral("cbxCrossDashLine"), true));
+    cbUploadPort->setEditText(windowSettings->read(QStringLiteral("com_port"), defaultPort()));
+    cbBaud->setEditText(windowSettings->read(QStringLiteral("baud"), "115200"));
+    cbxDisplayFromRAM->setChecked(windowSettings->read(QStringLiteral("play_from_ram"), false));
+    UiTools::setCheckedSilently(
+        cbxPlayOnSrcImg, windowSettings->read(QStringLiteral("mm_play_on_src_img"), true));
+    UiTools::setCheckedSilently(
+        cbxPlayOnScaledImg, windowSettings->read(QStringLiteral("mm_play_on_scaled_img"), true));
+    UiTools::setCheckedSilently(
+        cbxCrossDoubleWidth, windowSettings->read(QStringLiteral("cbxCrossDoubleWidth"), false));
+    UiTools::setCheckedSilently(cbxCrossDashLine,
+                                 windowSettings->read(QStringLiteral("cbxCrossDashLine"), true));
     setCrossColor(
-        ColorRef(ZelFormSR1->ReadRegINI(QStringLiteral("cross_color"), int(DefaultCrossColor))));
+        ColorRef(windowSettings->read(QStringLiteral("cross_color"), int(DefaultCrossColor))));
 
-    if (TForm1 *form = Windows::form1())
-        QMetaObject::invokeMethod(form, &TForm1::WMSettingsWindowReady, Qt::QueuedConnection);
+    if (MainWindow *form = Windows::form1())
+        QMetaObject::invokeMethod(form, &MainWindow::WMSettingsWindowReady, Qt::QueuedConnection);
 }
 
-QGroupBox *TfrmSettings::buildDisplaysGroup()
+QGroupBox *SettingsWindow::buildDisplaysGroup()
 {
     grDisplays = new QGroupBox(QStringLiteral(" LED Displays parameters "), this);
     grDisplays->setObjectName(QStringLiteral("grDisplays"));
@@ -204,31 +204,31 @@ QGroupBox *TfrmSettings::buildDisplaysGroup()
     return grDisplays;
 }
 
-bool TfrmSettings::displayFromRamChecked() const
+bool SettingsWindow::displayFromRamChecked() const
 {
     return cbxDisplayFromRAM->isChecked();
 }
 
-QString TfrmSettings::portText() const
+QString SettingsWindow::portText() const
 {
     return cbUploadPort->currentText();
 }
 
-QString TfrmSettings::baudText() const
+QString SettingsWindow::baudText() const
 {
     return cbBaud->currentText();
 }
 
-void TfrmSettings::AdvGlowButton4Click()
+void SettingsWindow::AdvGlowButton4Click()
 {
-    if (TForm1 *form = Windows::form1()) {
+    if (MainWindow *form = Windows::form1()) {
         form->SaveDisplaysInfo();
         form->ComPortConnect();
     }
     accept();
 }
 
-void TfrmSettings::showDisplays(const DisplayRecords::SettingsRows &rows)
+void SettingsWindow::showDisplays(const DisplayRecords::SettingsRows &rows)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         const DisplayRecords::SettingsFields &r = rows[i];
@@ -243,7 +243,7 @@ void TfrmSettings::showDisplays(const DisplayRecords::SettingsRows &rows)
     }
 }
 
-DisplayRecords::SettingsRows TfrmSettings::displayRows() const
+DisplayRecords::SettingsRows SettingsWindow::displayRows() const
 {
     DisplayRecords::SettingsRows rows;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -259,9 +259,9 @@ DisplayRecords::SettingsRows TfrmSettings::displayRows() const
     return rows;
 }
 
-void TfrmSettings::cbUploadPortDropDown()
+void SettingsWindow::cbUploadPortDropDown()
 {
-    TForm1 *form = Windows::form1();
+    MainWindow *form = Windows::form1();
     if (!form)
         return;
     // The typed text (a path such as the virtual display's link) survives the refill.
@@ -280,56 +280,56 @@ void TfrmSettings::cbUploadPortDropDown()
         cbUploadPort->setEditText(typed);
 }
 
-TfrmSettings::~TfrmSettings()
+SettingsWindow::~SettingsWindow()
 {
-    ZelFormSR1->FormDestroy();
+    windowSettings->windowDestroyed();
 }
 
-bool TfrmSettings::crossDoubleWidthChecked() const
+bool SettingsWindow::crossDoubleWidthChecked() const
 {
     return cbxCrossDoubleWidth->isChecked();
 }
 
-bool TfrmSettings::playOnScaledImageChecked() const
+bool SettingsWindow::playOnScaledImageChecked() const
 {
     return cbxPlayOnScaledImg->isChecked();
 }
 
-void TfrmSettings::cbxPlayOnSrcImgClick()
+void SettingsWindow::cbxPlayOnSrcImgClick()
 {
     // Without the source image there is nothing to show scaled either.
     if (!cbxPlayOnSrcImg->isChecked())
         cbxPlayOnScaledImg->setChecked(false);
 }
 
-void TfrmSettings::setCrossColor(ColorRef colour)
+void SettingsWindow::setCrossColor(ColorRef colour)
 {
     colour &= 0xFFFFFF;
     pnlCrossColor->setStyleSheet(QStringLiteral("#pnlCrossColor { background: %1; border: 1px "
                                                 "solid #808080; }")
                                      .arg(Colors::toQColor(colour).name()));
     pnlCrossColor->setProperty("colorRef", uint(colour));
-    if (TForm1 *form = Windows::form1())
+    if (MainWindow *form = Windows::form1())
         form->CrossColor = colour;
 }
 
-void TfrmSettings::cbxCrossDoubleWidthClick()
+void SettingsWindow::cbxCrossDoubleWidthClick()
 {
-    if (TForm1 *form = Windows::form1()) {
+    if (MainWindow *form = Windows::form1()) {
         form->CrossDoubleWidth = cbxCrossDoubleWidth->isChecked();
         form->RefreshGrid();
     }
 }
 
-void TfrmSettings::cbxCrossDashLineClick()
+void SettingsWindow::cbxCrossDashLineClick()
 {
-    if (TForm1 *form = Windows::form1()) {
+    if (MainWindow *form = Windows::form1()) {
         form->CrossDashLine = cbxCrossDashLine->isChecked();
         form->RefreshGrid();
     }
 }
 
-void TfrmSettings::pnlCrossColorClick()
+void SettingsWindow::pnlCrossColorClick()
 {
     const ColorRef current = pnlCrossColor->property("colorRef").toUInt();
     const auto chosen = DialogProvider::current().color(this, Colors::toQColor(current),
@@ -337,46 +337,46 @@ void TfrmSettings::pnlCrossColorClick()
     if (!chosen)
         return;
     setCrossColor(Colors::fromQColor(*chosen));
-    if (TForm1 *form = Windows::form1())
+    if (MainWindow *form = Windows::form1())
         form->RefreshGrid();
 }
 
-void TfrmSettings::btnAddPictureClick()
+void SettingsWindow::btnAddPictureClick()
 {
     setCrossColor(DefaultCrossColor);
-    ZelFormSR1->SaveRegINI(QStringLiteral("cross_color"), int(DefaultCrossColor));
-    if (TForm1 *form = Windows::form1())
+    windowSettings->save(QStringLiteral("cross_color"), int(DefaultCrossColor));
+    if (MainWindow *form = Windows::form1())
         form->RefreshGrid();
 }
 
-void TfrmSettings::showEvent(QShowEvent *event)
+void SettingsWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (QWidget *main = parentWidget())
         ScreenFit::centreOver(this, main);
 }
 
-void TfrmSettings::done(int result)
+void SettingsWindow::done(int result)
 {
     saveKeys();
     QDialog::done(result);
 }
 
-void TfrmSettings::saveKeys()
+void SettingsWindow::saveKeys()
 {
-    ZelFormSR1->SaveRegINI(QStringLiteral("com_port"), cbUploadPort->currentText());
-    ZelFormSR1->SaveRegINI(QStringLiteral("baud"), cbBaud->currentText());
-    ZelFormSR1->SaveRegINI(QStringLiteral("play_from_ram"), cbxDisplayFromRAM->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("mm_play_on_src_img"), cbxPlayOnSrcImg->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("mm_play_on_scaled_img"),
+    windowSettings->save(QStringLiteral("com_port"), cbUploadPort->currentText());
+    windowSettings->save(QStringLiteral("baud"), cbBaud->currentText());
+    windowSettings->save(QStringLiteral("play_from_ram"), cbxDisplayFromRAM->isChecked());
+    windowSettings->save(QStringLiteral("mm_play_on_src_img"), cbxPlayOnSrcImg->isChecked());
+    windowSettings->save(QStringLiteral("mm_play_on_scaled_img"),
                            cbxPlayOnScaledImg->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("cbxCrossDoubleWidth"), cbxCrossDoubleWidth->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("cbxCrossDashLine"), cbxCrossDashLine->isChecked());
-    ZelFormSR1->SaveRegINI(QStringLiteral("cross_color"),
+    windowSettings->save(QStringLiteral("cbxCrossDoubleWidth"), cbxCrossDoubleWidth->isChecked());
+    windowSettings->save(QStringLiteral("cbxCrossDashLine"), cbxCrossDashLine->isChecked());
+    windowSettings->save(QStringLiteral("cross_color"),
                            int(pnlCrossColor->property("colorRef").toUInt()));
 }
 
-bool TfrmSettings::eventFilter(QObject *watched, QEvent *event)
+bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == pnlCrossColor && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -1,21 +1,21 @@
-#include "TZelUsbDetector.h"
+#include "PortWatcher.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
 #include <algorithm>
 
-TZelUsbDetector::TZelUsbDetector(QObject *parent) : QObject(parent)
+PortWatcher::PortWatcher(QObject *parent) : QObject(parent)
 {
-    connect(&m_timer, &QTimer::timeout, this, &TZelUsbDetector::poll);
+    connect(&m_timer, &QTimer::timeout, this, &PortWatcher::poll);
     // Ports present at start are not arrivals: only what changes afterwards is reported.
     m_present = presentNow();
     SetPollInterval(m_interval);
 }
 
-TZelUsbDetector::~TZelUsbDetector() = default;
+PortWatcher::~PortWatcher() = default;
 
-void TZelUsbDetector::SetPollInterval(int ms)
+void PortWatcher::SetPollInterval(int ms)
 {
     m_interval = ms;
     if (ms > 0)
@@ -24,12 +24,12 @@ void TZelUsbDetector::SetPollInterval(int ms)
         m_timer.stop();
 }
 
-void TZelUsbDetector::GetAvailableComPorts(QStringList &Ports, bool WithNames) const
+void PortWatcher::GetAvailableComPorts(QStringList &Ports, bool WithNames) const
 {
     Ports = FormatPortList(SystemPorts(), WithNames);
 }
 
-void TZelUsbDetector::watchPath(const QString &path)
+void PortWatcher::watchPath(const QString &path)
 {
     if (path.isEmpty() || m_watched.contains(path))
         return;
@@ -38,7 +38,7 @@ void TZelUsbDetector::watchPath(const QString &path)
         m_present.insert(path);
 }
 
-void TZelUsbDetector::unwatchPath(const QString &path)
+void PortWatcher::unwatchPath(const QString &path)
 {
     if (!m_watched.removeAll(path))
         return;
@@ -50,12 +50,12 @@ void TZelUsbDetector::unwatchPath(const QString &path)
         m_present.remove(path);
 }
 
-QStringList TZelUsbDetector::watchedPaths() const
+QStringList PortWatcher::watchedPaths() const
 {
     return m_watched;
 }
 
-QStringList TZelUsbDetector::SortedIgnoringCase(QStringList names)
+QStringList PortWatcher::SortedIgnoringCase(QStringList names)
 {
     // Names equal but for case are ordered case-sensitively, so the list never depends on
     // the order the system enumerated them in.
@@ -66,7 +66,7 @@ QStringList TZelUsbDetector::SortedIgnoringCase(QStringList names)
     return names;
 }
 
-QString TZelUsbDetector::PortTypeName(const QSerialPortInfo &info)
+QString PortWatcher::PortTypeName(const QSerialPortInfo &info)
 {
     // There is no port class to read here as on Windows; what the driver or the USB device
     // says about itself is the closest: its product description, else its maker. Built-in
@@ -80,7 +80,7 @@ QString TZelUsbDetector::PortTypeName(const QSerialPortInfo &info)
     return QStringLiteral("Serial port");
 }
 
-QString TZelUsbDetector::FormatEntry(const PortEntry &entry, bool withNames)
+QString PortWatcher::FormatEntry(const PortEntry &entry, bool withNames)
 {
     if (!withNames)
         return entry.first;
@@ -91,7 +91,7 @@ QString TZelUsbDetector::FormatEntry(const PortEntry &entry, bool withNames)
     return text + entry.second;
 }
 
-QStringList TZelUsbDetector::FormatPortList(const QList<PortEntry> &entries, bool withNames)
+QStringList PortWatcher::FormatPortList(const QList<PortEntry> &entries, bool withNames)
 {
     QStringList out;
     for (const PortEntry &entry : entries)
@@ -99,7 +99,7 @@ QStringList TZelUsbDetector::FormatPortList(const QList<PortEntry> &entries, boo
     return SortedIgnoringCase(out);
 }
 
-void TZelUsbDetector::poll()
+void PortWatcher::poll()
 {
     const QSet<QString> now = presentNow();
     QStringList arrived;
@@ -118,7 +118,7 @@ void TZelUsbDetector::poll()
         emit OnComDetect(name, 1);
 }
 
-QList<TZelUsbDetector::PortEntry> TZelUsbDetector::SystemPorts()
+QList<PortWatcher::PortEntry> PortWatcher::SystemPorts()
 {
     QList<PortEntry> ports;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
@@ -134,7 +134,7 @@ QList<TZelUsbDetector::PortEntry> TZelUsbDetector::SystemPorts()
     return ports;
 }
 
-QSet<QString> TZelUsbDetector::presentNow() const
+QSet<QString> PortWatcher::presentNow() const
 {
     QSet<QString> names;
     for (const PortEntry &port : SystemPorts())

@@ -12,7 +12,7 @@ class QSerialPortInfo;
 
 // Knows which serial ports exist and reports ports that appear or go away; the platform gives
 // no arrival notice we can rely on, so the port list is polled and compared.
-class TZelUsbDetector : public QObject
+class PortWatcher : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString Version READ Version CONSTANT)
@@ -24,8 +24,8 @@ public:
 
     static constexpr int DefaultPollInterval = 1000;
 
-    explicit TZelUsbDetector(QObject *parent = nullptr);
-    ~TZelUsbDetector() override;
+    explicit PortWatcher(QObject *parent = nullptr);
+    ~PortWatcher() override;
 
     QString Version() const { return QStringLiteral("1.7"); }
 

@@ -5,11 +5,11 @@
 class QLabel;
 
 // The "Info ABOUT" window: product name, version and a short description.
-class TfrmAbout : public QDialog
+class AboutWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmAbout(QWidget *parent = nullptr);
+    explicit AboutWindow(QWidget *parent = nullptr);
 
     QLabel *lbVer = nullptr;
 

@@ -1,9 +1,9 @@
-#include "picture/TfrmImgSource.h"
+#include "picture/SourceImageWindow.h"
 
 #include "app/AppWindows.h"
-#include "app/TForm1.h"
-#include "app/TZelFormSR.h"
-#include "movie/TfrmMovieMaker.h"
+#include "app/MainWindow.h"
+#include "app/WindowSettings.h"
+#include "movie/MovieMakerWindow.h"
 #include "picture/ImageControl.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@ QImage startPicture()
 
 } // namespace
 
-TfrmImgSource::TfrmImgSource(TForm1 *form1)
+SourceImageWindow::SourceImageWindow(MainWindow *form1)
     : QWidget(form1, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form1(form1)
 {
     setObjectName(QStringLiteral("frmImgSource"));
@@ -42,7 +42,7 @@ TfrmImgSource::TfrmImgSource(TForm1 *form1)
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#frmImgSource { background: #80FFFF; }"));
 
-    ZelFormSR1 = new TZelFormSR(this);
+    windowSettings = new WindowSettings(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -86,15 +86,15 @@ TfrmImgSource::TfrmImgSource(TForm1 *form1)
     form1->LoadImageToScrollBox(form1->Image2, form1->magnification());
     if (form1->cbxGrid->isChecked())
         form1->RefreshGrid();
-    QMetaObject::invokeMethod(form1, &TForm1::WMSourceWindowReady, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(form1, &MainWindow::WMSourceWindowReady, Qt::QueuedConnection);
 }
 
-TfrmImgSource::~TfrmImgSource()
+SourceImageWindow::~SourceImageWindow()
 {
-    ZelFormSR1->FormDestroy();
+    windowSettings->windowDestroyed();
 }
 
-void TfrmImgSource::setSizeTexts(const QString &resText, const QString &bytesText)
+void SourceImageWindow::setSizeTexts(const QString &resText, const QString &bytesText)
 {
     Label1->setText(resText);
     Label2->setText(bytesText);
@@ -103,29 +103,29 @@ void TfrmImgSource::setSizeTexts(const QString &resText, const QString &bytesTex
     layoutContent();
 }
 
-void TfrmImgSource::layoutContent()
+void SourceImageWindow::layoutContent()
 {
     const int w =
         qMax(imgSource->x() + imgSource->width(), qMax(Label1->width(), Label2->width()) + 4);
     m_content->resize(w + 2, imgSource->y() + imgSource->height() + 2);
 }
 
-void TfrmImgSource::showEvent(QShowEvent *event)
+void SourceImageWindow::showEvent(QShowEvent *event)
 {
-    // The stored position was restored by ZelFormSR1 before this runs.
+    // The stored position was restored by windowSettings before this runs.
     QWidget::showEvent(event);
     imgSource->move(11, 34);
     layoutContent();
 }
 
-void TfrmImgSource::hideEvent(QHideEvent *event)
+void SourceImageWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
-        ZelFormSR1->SavePos();
+        windowSettings->savePosition();
 }
 
-bool TfrmImgSource::eventFilter(QObject *watched, QEvent *event)
+bool SourceImageWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -154,7 +154,7 @@ bool TfrmImgSource::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Leave:
         if (watched == ScrollBox1->viewport() || watched == imgSource) {
-            TfrmMovieMaker *movie = Windows::movieMaker();
+            MovieMakerWindow *movie = Windows::movieMaker();
             if (!(movie && movie->isPlaying())) {
                 m_form1->activateWindow();
                 m_form1->setFocus();

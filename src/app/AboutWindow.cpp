@@ -1,6 +1,6 @@
-#include "app/TfrmAbout.h"
+#include "app/AboutWindow.h"
 
-#include "app/ZelTools.h"
+#include "app/UiTools.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -29,7 +29,7 @@ QPixmap logoPixmap(int side)
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget *parent)
+AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -69,8 +69,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     grid->setColumnStretch(2, 1);
 }
 
-void TfrmAbout::showEvent(QShowEvent *event)
+void AboutWindow::showEvent(QShowEvent *event)
 {
-    lbVer->setText(ZelTools::GetAppVersionText());
+    lbVer->setText(UiTools::appVersionText());
     QDialog::showEvent(event);
 }

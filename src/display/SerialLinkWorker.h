@@ -13,20 +13,20 @@
 class QEventLoop;
 class QSerialPort;
 class QTimer;
-class TZelComPort;
+class SerialLink;
 
 // The link's worker: owns the QSerialPort, writes the send queue one string at a time and hands
-// received text and every state change to its TZelComPort on the UI thread.
+// received text and every state change to its SerialLink on the UI thread.
 //
 // It runs its own event loop: the port's signals, a 100 ms health tick and a wake-up from the
 // UI thread each trigger a pass, so a queued string reaches the port without a polling delay.
-class TZelComThread : public QThread
+class SerialLinkWorker : public QThread
 {
     Q_OBJECT
 
 public:
-    explicit TZelComThread(TZelComPort *parent);
-    ~TZelComThread() override;
+    explicit SerialLinkWorker(SerialLink *parent);
+    ~SerialLinkWorker() override;
 
     void AddSendString(const QByteArray &data, bool generalCall);
     // Puts the keep-alive string at the head of an empty queue.
@@ -68,7 +68,7 @@ private:
     // Runs fn on the UI thread and waits for it; the UI thread's waits serve such calls.
     void callUi(const std::function<void()> &fn);
 
-    TZelComPort *FTParent;
+    SerialLink *FTParent;
     QSerialPort *FTSerial = nullptr;
     QObject *m_context = nullptr;
     QEventLoop *m_loop = nullptr;

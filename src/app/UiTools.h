@@ -9,38 +9,38 @@ class QWidget;
 
 // Small helpers used across the windows: the message boxes (through the dialog seam),
 // silent check-box updates, a wait that keeps the windows alive, the version text.
-namespace ZelTools {
+namespace UiTools {
 
 extern const QString TitleError;    // " BŁĄD !"
 extern const QString TitleInfo;     // " INFORMACJA"
 extern const QString TitleWarning;  // " OSTRZEŻENIE"
 extern const QString TitleQuestion; // " PYTANIE"
 
-QMessageBox::StandardButton ShowErrorBox(const QString &text, const QString &title = TitleError,
+QMessageBox::StandardButton showError(const QString &text, const QString &title = TitleError,
                                          QWidget *parent = nullptr);
-QMessageBox::StandardButton ShowInfoBox(const QString &text, const QString &title = TitleInfo,
+QMessageBox::StandardButton showInfo(const QString &text, const QString &title = TitleInfo,
                                         QWidget *parent = nullptr);
-QMessageBox::StandardButton ShowWarningBox(const QString &text, const QString &title = TitleWarning,
+QMessageBox::StandardButton showWarning(const QString &text, const QString &title = TitleWarning,
                                            QWidget *parent = nullptr);
 // Yes/No; returns QMessageBox::Yes or QMessageBox::No.
-QMessageBox::StandardButton ShowQuestionBox(const QString &text,
+QMessageBox::StandardButton askQuestion(const QString &text,
                                             const QString &title = TitleQuestion,
                                             QWidget *parent = nullptr);
 
 // The font every window of the program is laid out for.
-QFont ProgramFont();
+QFont programFont();
 
 // Sets the check state without running the box's handlers.
-void SetCheckedSilently(QAbstractButton *box, bool checked);
+void setCheckedSilently(QAbstractButton *box, bool checked);
 
 // Waits ms milliseconds while the windows, timers and queued calls keep being served.
-void DelayWithMessages(int ms);
+void waitServingEvents(int ms);
 
 // "ver: " and major.minor.build of the program.
-QString GetAppVersionText();
+QString appVersionText();
 
 // The user's documents folder, or empty.
-QString GetSpecialFolderPath();
-QString GetTempFolderPath();
+QString documentsFolderPath();
+QString tempFolderPath();
 
-} // namespace ZelTools
+} // namespace UiTools

@@ -1,6 +1,6 @@
-#include "display/TZelComPort.h"
+#include "display/SerialLink.h"
 
-#include "display/TZelComThread.h"
+#include "display/SerialLinkWorker.h"
 
 #include <QEventLoop>
 #include <QSerialPortInfo>
@@ -36,17 +36,17 @@ QString defaultComPort()
 
 } // namespace
 
-TZelComPort::TZelComPort(QObject *parent) : QObject(parent)
+SerialLink::SerialLink(QObject *parent) : QObject(parent)
 {
     m_settings.comPort = defaultComPort();
     m_checkTimer.setInterval(m_checkInterval);
     m_timeoutTimer.setInterval(m_checkInterval + (m_checkInterval + 2) / 4);
-    connect(&m_checkTimer, &QTimer::timeout, this, &TZelComPort::checkTick);
-    connect(&m_timeoutTimer, &QTimer::timeout, this, &TZelComPort::timeoutTick);
+    connect(&m_checkTimer, &QTimer::timeout, this, &SerialLink::checkTick);
+    connect(&m_timeoutTimer, &QTimer::timeout, this, &SerialLink::timeoutTick);
     AvailableComPorts();
 }
 
-TZelComPort::~TZelComPort()
+SerialLink::~SerialLink()
 {
     m_destroying = true;
     m_checkTimer.stop();
@@ -55,25 +55,25 @@ TZelComPort::~TZelComPort()
     OwnerClose();
 }
 
-QString TZelComPort::ComPort() const
+QString SerialLink::ComPort() const
 {
     QMutexLocker lock(&m_propsLock);
     return m_settings.comPort;
 }
 
 #define PIXLORN_SETTING(Getter, Setter, Type, field)                                               \
-    Type TZelComPort::Getter() const                                                               \
+    Type SerialLink::Getter() const                                                               \
     {                                                                                              \
         QMutexLocker lock(&m_propsLock);                                                           \
         return m_settings.field;                                                                   \
     }                                                                                              \
-    void TZelComPort::Setter(const Type &value)                                                    \
+    void SerialLink::Setter(const Type &value)                                                    \
     {                                                                                              \
         QMutexLocker lock(&m_propsLock);                                                           \
         m_settings.field = value;                                                                  \
     }
 
-void TZelComPort::SetComPort(const QString &value)
+void SerialLink::SetComPort(const QString &value)
 {
     QMutexLocker lock(&m_propsLock);
     m_settings.comPort = value;
@@ -86,12 +86,12 @@ PIXLORN_SETTING(RS485adr, SetRS485adr, QString, rs485adr)
 #undef PIXLORN_SETTING
 
 #define PIXLORN_FLAG(Getter, Setter, Type, field)                                                  \
-    Type TZelComPort::Getter() const                                                               \
+    Type SerialLink::Getter() const                                                               \
     {                                                                                              \
         QMutexLocker lock(&m_propsLock);                                                           \
         return m_settings.field;                                                                   \
     }                                                                                              \
-    void TZelComPort::Setter(Type value)                                                           \
+    void SerialLink::Setter(Type value)                                                           \
     {                                                                                              \
         QMutexLocker lock(&m_propsLock);                                                           \
         m_settings.field = value;                                                                  \
@@ -109,13 +109,13 @@ PIXLORN_FLAG(UseRS485, SetUseRS485, bool, useRS485)
 PIXLORN_FLAG(UTF8, SetUTF8, bool, utf8)
 #undef PIXLORN_FLAG
 
-bool TZelComPort::RTS() const
+bool SerialLink::RTS() const
 {
     QMutexLocker lock(&m_propsLock);
     return m_settings.rts;
 }
 
-void TZelComPort::SetRTS(bool value)
+void SerialLink::SetRTS(bool value)
 {
     {
         QMutexLocker lock(&m_propsLock);
@@ -125,13 +125,13 @@ void TZelComPort::SetRTS(bool value)
         m_worker->ApplyLines();
 }
 
-bool TZelComPort::DTR() const
+bool SerialLink::DTR() const
 {
     QMutexLocker lock(&m_propsLock);
     return m_settings.dtr;
 }
 
-void TZelComPort::SetDTR(bool value)
+void SerialLink::SetDTR(bool value)
 {
     {
         QMutexLocker lock(&m_propsLock);
@@ -141,13 +141,13 @@ void TZelComPort::SetDTR(bool value)
         m_worker->ApplyLines();
 }
 
-TZelComPort::LinkSettings TZelComPort::settings() const
+SerialLink::LinkSettings SerialLink::settings() const
 {
     QMutexLocker lock(&m_propsLock);
     return m_settings;
 }
 
-void TZelComPort::SetCheckInterval(int value)
+void SerialLink::SetCheckInterval(int value)
 {
     m_checkInterval = value;
     m_checkTimer.setInterval(value);
@@ -155,7 +155,7 @@ void TZelComPort::SetCheckInterval(int value)
     m_timeoutTimer.setInterval(3 * value);
 }
 
-void TZelComPort::SetEnableCheckTimer(bool value)
+void SerialLink::SetEnableCheckTimer(bool value)
 {
     m_enableCheckTimer = value;
     if (value) {
@@ -167,7 +167,7 @@ void TZelComPort::SetEnableCheckTimer(bool value)
     }
 }
 
-void TZelComPort::SetActive(bool value)
+void SerialLink::SetActive(bool value)
 {
     if (value) {
         // A worker past its loop cannot be called back; let it go and start a fresh one.
@@ -190,19 +190,19 @@ void TZelComPort::SetActive(bool value)
     }
 }
 
-void TZelComPort::startWorker()
+void SerialLink::startWorker()
 {
     // A fresh worker is a deliberate restart, so the stop-for-good of the last one is lifted.
     m_fastop = false;
-    m_worker = new TZelComThread(this);
-    connect(m_worker, &QThread::finished, this, &TZelComPort::workerFinished);
+    m_worker = new SerialLinkWorker(this);
+    connect(m_worker, &QThread::finished, this, &SerialLink::workerFinished);
     m_active = true;
     emit OnActive();
     m_worker->FT_STOP = false;
     m_worker->start();
 }
 
-void TZelComPort::SetConnected(bool value)
+void SerialLink::SetConnected(bool value)
 {
     if (value == m_connected)
         return;
@@ -218,19 +218,19 @@ void TZelComPort::SetConnected(bool value)
     waitForWorker(50, 100);
 }
 
-void TZelComPort::waitForWorker(int slices, int sliceMs)
+void SerialLink::waitForWorker(int slices, int sliceMs)
 {
     // A local event loop rather than QThread::wait(): the worker is blocked in calls to this
     // thread while it reports its disconnection, and those must be served for it to end.
     for (int i = 0; i < slices && m_worker; ++i) {
         QEventLoop loop;
         QTimer::singleShot(sliceMs, &loop, &QEventLoop::quit);
-        connect(this, &TZelComPort::workerEnded, &loop, &QEventLoop::quit);
+        connect(this, &SerialLink::workerEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
 }
 
-void TZelComPort::OwnerClose()
+void SerialLink::OwnerClose()
 {
     if (!m_worker)
         return;
@@ -244,12 +244,12 @@ void TZelComPort::OwnerClose()
     }
 }
 
-bool TZelComPort::linkUp() const
+bool SerialLink::linkUp() const
 {
     return m_active && m_connected && m_worker && m_worker->FTConnected;
 }
 
-QByteArray TZelComPort::TranslateLineEnd(const QString &text)
+QByteArray SerialLink::TranslateLineEnd(const QString &text)
 {
     QByteArray out;
     for (int i = 0; i < text.size();) {
@@ -267,7 +267,7 @@ QByteArray TZelComPort::TranslateLineEnd(const QString &text)
     return out;
 }
 
-QByteArray TZelComPort::ToCodePage(const QString &text)
+QByteArray SerialLink::ToCodePage(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -283,7 +283,7 @@ QByteArray TZelComPort::ToCodePage(const QString &text)
     return out;
 }
 
-QString TZelComPort::FromCodePage(const QByteArray &bytes)
+QString SerialLink::FromCodePage(const QByteArray &bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -294,7 +294,7 @@ QString TZelComPort::FromCodePage(const QByteArray &bytes)
     return out;
 }
 
-QString TZelComPort::ErrorName(int code)
+QString SerialLink::ErrorName(int code)
 {
     switch (code) {
     case ErrAlreadyInUse:
@@ -326,14 +326,14 @@ QString TZelComPort::ErrorName(int code)
     }
 }
 
-QString TZelComPort::ErrorDescription(int code, const QString &layerDesc)
+QString SerialLink::ErrorDescription(int code, const QString &layerDesc)
 {
     if (code <= 9991)
         return QStringLiteral("err - ") + layerDesc;
     return QString::number(code) + QStringLiteral(" - Synaser Eror: ") + ErrorName(code);
 }
 
-int TZelComPort::SendString(const QByteArray &Adata, bool AsGeneralCall)
+int SerialLink::SendString(const QByteArray &Adata, bool AsGeneralCall)
 {
     if (!linkUp())
         return 0;
@@ -348,7 +348,7 @@ int TZelComPort::SendString(const QByteArray &Adata, bool AsGeneralCall)
     return 0;
 }
 
-int TZelComPort::SendStringWithoutLineEnd(const QByteArray &Adata, bool AsGeneralCall)
+int SerialLink::SendStringWithoutLineEnd(const QByteArray &Adata, bool AsGeneralCall)
 {
     if (!linkUp())
         return 0;
@@ -357,7 +357,7 @@ int TZelComPort::SendStringWithoutLineEnd(const QByteArray &Adata, bool AsGenera
     return 0;
 }
 
-int TZelComPort::SendStringEx(const QByteArray &str, const QString &atend, bool withCR)
+int SerialLink::SendStringEx(const QByteArray &str, const QString &atend, bool withCR)
 {
     SetAutoCR(withCR);
     SetDoubleCRstring(atend);
@@ -365,7 +365,7 @@ int TZelComPort::SendStringEx(const QByteArray &str, const QString &atend, bool 
     return SendString(str, false);
 }
 
-void TZelComPort::PurgeTx()
+void SerialLink::PurgeTx()
 {
     if (!linkUp())
         return;
@@ -374,19 +374,19 @@ void TZelComPort::PurgeTx()
     m_worker->Purge();
 }
 
-int TZelComPort::GetQueue() const
+int SerialLink::GetQueue() const
 {
     return m_worker ? m_worker->QueueCount() : -1;
 }
 
-QByteArray TZelComPort::GetLine() const
+QByteArray SerialLink::GetLine() const
 {
     if (!m_worker || m_worker->QueueCount() == 0)
         return QByteArray();
     return m_worker->CrcStr();
 }
 
-QStringList TZelComPort::AvailableComPorts()
+QStringList SerialLink::AvailableComPorts()
 {
     QStringList names;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
@@ -403,7 +403,7 @@ QStringList TZelComPort::AvailableComPorts()
     return m_availableComPorts;
 }
 
-void TZelComPort::DoDisconnected()
+void SerialLink::DoDisconnected()
 {
     m_connected = false;
     m_atWork = false;
@@ -415,11 +415,11 @@ void TZelComPort::DoDisconnected()
     }
 }
 
-void TZelComPort::workerFinished()
+void SerialLink::workerFinished()
 {
     if (!m_worker)
         return;
-    TZelComThread *worker = m_worker;
+    SerialLinkWorker *worker = m_worker;
     m_worker = nullptr;
     worker->wait();
     delete worker;
@@ -429,7 +429,7 @@ void TZelComPort::workerFinished()
     emit workerEnded();
 }
 
-void TZelComPort::receiveText(const QByteArray &text)
+void SerialLink::receiveText(const QByteArray &text)
 {
     FRxString = text;
     if (!m_destroying)
@@ -444,7 +444,7 @@ void TZelComPort::receiveText(const QByteArray &text)
     }
 }
 
-void TZelComPort::checkTick()
+void SerialLink::checkTick()
 {
     if (!m_worker)
         return;
@@ -452,7 +452,7 @@ void TZelComPort::checkTick()
     m_worker->AddCheckString(ToCodePage(m_checkCmd));
 }
 
-void TZelComPort::timeoutTick()
+void SerialLink::timeoutTick()
 {
     const bool checking = m_checkTimer.isActive();
     if (m_active && m_connected && m_worker && checking) {

@@ -1,4 +1,4 @@
-#include "app/ZelTools.h"
+#include "app/UiTools.h"
 
 #include "app/AppVersion.h"
 #include "app/DialogProvider.h"
@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-namespace ZelTools {
+namespace UiTools {
 
 const QString TitleError = QStringLiteral(" BŁĄD !");
 const QString TitleInfo = QStringLiteral(" INFORMACJA");
@@ -24,33 +24,33 @@ QWidget *ownerOr(QWidget *parent)
 }
 } // namespace
 
-QMessageBox::StandardButton ShowErrorBox(const QString &text, const QString &title, QWidget *parent)
+QMessageBox::StandardButton showError(const QString &text, const QString &title, QWidget *parent)
 {
     return DialogProvider::current().message(ownerOr(parent), QMessageBox::Critical, title, text,
                                              QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton ShowInfoBox(const QString &text, const QString &title, QWidget *parent)
+QMessageBox::StandardButton showInfo(const QString &text, const QString &title, QWidget *parent)
 {
     return DialogProvider::current().message(ownerOr(parent), QMessageBox::Information, title, text,
                                              QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton ShowWarningBox(const QString &text, const QString &title,
+QMessageBox::StandardButton showWarning(const QString &text, const QString &title,
                                            QWidget *parent)
 {
     return DialogProvider::current().message(ownerOr(parent), QMessageBox::Warning, title, text,
                                              QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton ShowQuestionBox(const QString &text, const QString &title,
+QMessageBox::StandardButton askQuestion(const QString &text, const QString &title,
                                             QWidget *parent)
 {
     return DialogProvider::current().message(ownerOr(parent), QMessageBox::Question, title, text,
                                              QMessageBox::Yes | QMessageBox::No);
 }
 
-QFont ProgramFont()
+QFont programFont()
 {
     QFont f;
     // Segoe UI where it exists; a face of the same width elsewhere, so the layouts fit.
@@ -60,7 +60,7 @@ QFont ProgramFont()
     return f;
 }
 
-void SetCheckedSilently(QAbstractButton *box, bool checked)
+void setCheckedSilently(QAbstractButton *box, bool checked)
 {
     if (!box)
         return;
@@ -68,7 +68,7 @@ void SetCheckedSilently(QAbstractButton *box, bool checked)
     box->setChecked(checked);
 }
 
-void DelayWithMessages(int ms)
+void waitServingEvents(int ms)
 {
     // Sleeps in the event loop until the time is up, serving whatever arrives meanwhile.
     QEventLoop loop;
@@ -76,19 +76,19 @@ void DelayWithMessages(int ms)
     loop.exec();
 }
 
-QString GetAppVersionText()
+QString appVersionText()
 {
     return AppVersion::versionText();
 }
 
-QString GetSpecialFolderPath()
+QString documentsFolderPath()
 {
     return UserFolders::documentsFolder();
 }
 
-QString GetTempFolderPath()
+QString tempFolderPath()
 {
     return UserFolders::tempFolder();
 }
 
-} // namespace ZelTools
+} // namespace UiTools

@@ -2,7 +2,7 @@
 // next show, and the windows that must leave the store alone.
 #include "TestEnvironment.h"
 #include "app/SettingsStore.h"
-#include "app/TZelFormSR.h"
+#include "app/WindowSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,18 +18,18 @@
 
 namespace {
 
-// A window as the program builds them: named, owning its ZelFormSR1, saving in its destructor.
+// A window as the program builds them: named, owning its windowSettings, saving in its destructor.
 class ProbeWindow : public QWidget
 {
 public:
-    explicit ProbeWindow(const QString &name) : formSR(new TZelFormSR(this))
+    explicit ProbeWindow(const QString &name) : formSR(new WindowSettings(this))
     {
         setObjectName(name);
         resize(260, 180);
     }
-    ~ProbeWindow() override { formSR->FormDestroy(); }
+    ~ProbeWindow() override { formSR->windowDestroyed(); }
 
-    TZelFormSR *formSR;
+    WindowSettings *formSR;
 };
 
 QSize screenSize()
@@ -45,7 +45,7 @@ QPoint centredFor(const QSize &window)
 
 } // namespace
 
-class TestZelFormSR : public QObject
+class TestWindowSettings : public QObject
 {
     Q_OBJECT
 private:
@@ -143,7 +143,7 @@ private slots:
         showAndWait(&window);
         window.setGeometry(QRect(QPoint(100, 90), window.size()));
         QTRY_COMPARE(window.geometry().topLeft(), QPoint(100, 90));
-        window.formSR->SavePos();
+        window.formSR->savePosition();
         window.setGeometry(QRect(QPoint(5, 6), window.size()));
         QTRY_COMPARE(window.geometry().topLeft(), QPoint(5, 6));
         window.hide();
@@ -173,7 +173,7 @@ private slots:
     {
         storePosition(QStringLiteral("frmSettings"), 640, 480, 40, 50);
         ProbeWindow window(QStringLiteral("frmSettings"));
-        window.formSR->RestoreOnlyPosition = true;
+        window.formSR->restoreOnlyPosition = true;
         window.resize(200, 150);
         showAndWait(&window);
         QCOMPARE(window.size(), QSize(200, 150));
@@ -185,7 +185,7 @@ private slots:
         SettingsStore s = store();
         QVERIFY(s.saveWindowInt(QStringLiteral("frmAddText"), QStringLiteral("Width"), 640));
         ProbeWindow window(QStringLiteral("frmAddText"));
-        window.formSR->RestoreOnlyPosition = true;
+        window.formSR->restoreOnlyPosition = true;
         window.resize(200, 150);
         showAndWait(&window);
         QCOMPARE(window.geometry().topLeft(), centredFor(QSize(200, 150)));
@@ -229,19 +229,19 @@ private slots:
     {
         auto window = std::make_unique<ProbeWindow>(QStringLiteral("frmImgSource"));
         window->resize(200, 100);
-        window->formSR->SavePos();
-        QVERIFY2(!QFile::exists(store().fileName()), "SavePos before any read writes nothing");
+        window->formSR->savePosition();
+        QVERIFY2(!QFile::exists(store().fileName()), "savePosition before any read writes nothing");
 
-        window->formSR->ResetPos();
+        window->formSR->resetPosition();
         QCOMPARE(window->geometry().topLeft(), centredFor(QSize(200, 100)));
-        QVERIFY(window->formSR->wasReadPos());
-        QVERIFY(!window->formSR->posCanSave());
-        QVERIFY2(!QFile::exists(store().fileName()), "ResetPos writes nothing");
+        QVERIFY(window->formSR->positionRead());
+        QVERIFY(!window->formSR->positionMaySave());
+        QVERIFY2(!QFile::exists(store().fileName()), "resetPosition writes nothing");
 
-        window->formSR->FormDestroy();
+        window->formSR->windowDestroyed();
         QVERIFY2(!QFile::exists(store().fileName()), "never shown: nothing saved at destroy");
 
-        window->formSR->SavePos();
+        window->formSR->savePosition();
         QCOMPARE(stored("frmImgSource", "Width"), 200);
         QCOMPARE(stored("frmImgSource", "Height"), 100);
         QCOMPARE(stored("frmImgSource", "Left"), centredFor(QSize(200, 100)).x());
@@ -278,7 +278,7 @@ private slots:
             first.formSR->UseRegistry = false;
             first.formSR->IniFileName = ini;
             showAndWait(&first);
-            QCOMPARE(first.formSR->TypeIniName, TZelFormSR::asCustom);
+            QCOMPARE(first.formSR->TypeIniName, WindowSettings::asCustom);
             first.resize(300, 210);
             first.setGeometry(QRect(QPoint(31, 41), first.size()));
             QTRY_COMPARE(first.geometry().topLeft(), QPoint(31, 41));
@@ -312,7 +312,7 @@ private slots:
             window.formSR->UseRegistry = false;
             window.formSR->IniFileName = QStringLiteral(" [ApplicationExeName.ini] ");
             showAndWait(&window);
-            QCOMPARE(window.formSR->TypeIniName, TZelFormSR::asAppIniName);
+            QCOMPARE(window.formSR->TypeIniName, WindowSettings::asAppIniName);
         }
         const bool written = QFile::exists(ini);
         const int width = QSettings(ini, QSettings::IniFormat).value("frmIniProbe/Width").toInt();
@@ -326,14 +326,14 @@ private slots:
         QTest::addColumn<QString>("iniName");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("default") << "[ApplicationExeName.ini]" << int(TZelFormSR::asAppIniName)
+        QTest::newRow("default") << "[ApplicationExeName.ini]" << int(WindowSettings::asAppIniName)
                                  << "Form1";
         QTest::newRow("default with spaces")
-            << "  [ApplicationExeName.ini] " << int(TZelFormSR::asAppIniName) << "Form1";
+            << "  [ApplicationExeName.ini] " << int(WindowSettings::asAppIniName) << "Form1";
         QTest::newRow("custom name")
-            << "layout.ini" << int(TZelFormSR::asAppIniName) << "Form1_layout.ini";
+            << "layout.ini" << int(WindowSettings::asAppIniName) << "Form1_layout.ini";
         QTest::newRow("custom kind with the default name")
-            << "[ApplicationExeName.ini]" << int(TZelFormSR::asCustom)
+            << "[ApplicationExeName.ini]" << int(WindowSettings::asCustom)
             << "Form1_[ApplicationExeName.ini]";
     }
 
@@ -344,9 +344,9 @@ private slots:
         QFETCH(QString, expected);
         QWidget window;
         window.setObjectName(QStringLiteral("Form1"));
-        auto *formSR = new TZelFormSR(&window);
+        auto *formSR = new WindowSettings(&window);
         formSR->IniFileName = iniName;
-        formSR->TypeIniName = TZelFormSR::TypeIniNameKind(kind);
+        formSR->TypeIniName = WindowSettings::TypeIniNameKind(kind);
         QCOMPARE(formSR->appRegKey(), expected);
     }
 
@@ -365,30 +365,30 @@ private slots:
     {
         ProbeWindow main(QStringLiteral("Form1"));
         ProbeWindow settings(QStringLiteral("frmSettings"));
-        QVERIFY(settings.formSR->SaveRegINI(QStringLiteral("cbxCrossDashLine"), true));
-        QCOMPARE(main.formSR->ReadRegINI(QStringLiteral("cbxCrossDashLine"), false), true);
-        QVERIFY(main.formSR->SaveRegINI(QStringLiteral("pen_color"), 16777215));
-        QCOMPARE(settings.formSR->ReadRegINI(QStringLiteral("pen_color"), 0), 16777215);
-        QCOMPARE(settings.formSR->ReadRegINI(QStringLiteral("pen_color"), true), true);
-        QCOMPARE(settings.formSR->ReadRegINI(QStringLiteral("pen_color"), false), false);
+        QVERIFY(settings.formSR->save(QStringLiteral("cbxCrossDashLine"), true));
+        QCOMPARE(main.formSR->read(QStringLiteral("cbxCrossDashLine"), false), true);
+        QVERIFY(main.formSR->save(QStringLiteral("pen_color"), 16777215));
+        QCOMPARE(settings.formSR->read(QStringLiteral("pen_color"), 0), 16777215);
+        QCOMPARE(settings.formSR->read(QStringLiteral("pen_color"), true), true);
+        QCOMPARE(settings.formSR->read(QStringLiteral("pen_color"), false), false);
         QCOMPARE(store().readInt(QStringLiteral("pen_color"), 0), 16777215);
-        QVERIFY(!main.formSR->SaveRegINI(QString(), 1));
+        QVERIFY(!main.formSR->save(QString(), 1));
     }
 
     void stringLiteralsAreTextNotBooleans()
     {
         ProbeWindow window(QStringLiteral("frmSettings"));
         static_assert(
-            std::is_same_v<decltype(window.formSR->ReadRegINI(QString(), "COM1")), QString>);
-        QCOMPARE(window.formSR->ReadRegINI(QStringLiteral("com_port"), "COM1"),
+            std::is_same_v<decltype(window.formSR->read(QString(), "COM1")), QString>);
+        QCOMPARE(window.formSR->read(QStringLiteral("com_port"), "COM1"),
                  QStringLiteral("COM1"));
-        QVERIFY(window.formSR->SaveRegINI(QStringLiteral("baud"), "115200"));
-        QCOMPARE(window.formSR->ReadRegINI(QStringLiteral("baud"), false), false);
-        QCOMPARE(window.formSR->ReadRegINI(QStringLiteral("baud"), "9600"),
+        QVERIFY(window.formSR->save(QStringLiteral("baud"), "115200"));
+        QCOMPARE(window.formSR->read(QStringLiteral("baud"), false), false);
+        QCOMPARE(window.formSR->read(QStringLiteral("baud"), "9600"),
                  QStringLiteral("115200"));
-        QCOMPARE(window.formSR->ReadRegINI(QStringLiteral("baud"), 9600), 115200);
+        QCOMPARE(window.formSR->read(QStringLiteral("baud"), 9600), 115200);
     }
 };
 
-QTEST_MAIN(TestZelFormSR)
-#include "tst_zelformsr.moc"
+QTEST_MAIN(TestWindowSettings)
+#include "tst_windowsettings.moc"

@@ -1,7 +1,7 @@
 // Protects port discovery: the port list sorted ignoring case, with and without type names, and
 // OnComDetect reporting each appearance and disappearance of a watched path exactly once.
 #include "PtyPair.h"
-#include "display/TZelUsbDetector.h"
+#include "display/PortWatcher.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +31,7 @@ int countEvents(const QSignalSpy &spy, const QString &name)
 } // namespace
 
 // Timed cases poll every 50 ms and wait with QTRY; the others look with poll() themselves.
-class TestZelUsbDetector : public QObject
+class TestPortWatcher : public QObject
 {
     Q_OBJECT
 
@@ -47,43 +47,43 @@ private slots:
     void zeroIntervalStopsPolling();
 };
 
-void TestZelUsbDetector::sortingIgnoresCase()
+void TestPortWatcher::sortingIgnoresCase()
 {
-    QCOMPARE(TZelUsbDetector::SortedIgnoringCase({"/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyusb0"}),
+    QCOMPARE(PortWatcher::SortedIgnoringCase({"/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyusb0"}),
              QStringList({"/dev/ttyACM0", "/dev/ttyusb0", "/dev/ttyUSB1"}));
     // Text order, not number order: COM10 comes before COM2.
-    QCOMPARE(TZelUsbDetector::SortedIgnoringCase({"COM2", "com10", "COM1"}),
+    QCOMPARE(PortWatcher::SortedIgnoringCase({"COM2", "com10", "COM1"}),
              QStringList({"COM1", "com10", "COM2"}));
     // Names equal but for case keep one order whatever order they came in.
-    QCOMPARE(TZelUsbDetector::SortedIgnoringCase({"/dev/ttyusb0", "/dev/ttyUSB0"}),
-             TZelUsbDetector::SortedIgnoringCase({"/dev/ttyUSB0", "/dev/ttyusb0"}));
-    QCOMPARE(TZelUsbDetector::SortedIgnoringCase({}), QStringList());
+    QCOMPARE(PortWatcher::SortedIgnoringCase({"/dev/ttyusb0", "/dev/ttyUSB0"}),
+             PortWatcher::SortedIgnoringCase({"/dev/ttyUSB0", "/dev/ttyusb0"}));
+    QCOMPARE(PortWatcher::SortedIgnoringCase({}), QStringList());
 }
 
-void TestZelUsbDetector::entriesWithAndWithoutTypeNames()
+void TestPortWatcher::entriesWithAndWithoutTypeNames()
 {
-    const QList<TZelUsbDetector::PortEntry> ports = {
+    const QList<PortWatcher::PortEntry> ports = {
         {"/dev/ttyUSB0", "FT232R USB UART"},
         {"/dev/ttyACM0", "Arduino Uno"},
         {"COM3", "Serial port"},
     };
-    QCOMPARE(TZelUsbDetector::FormatPortList(ports, false),
+    QCOMPARE(PortWatcher::FormatPortList(ports, false),
              QStringList({"/dev/ttyACM0", "/dev/ttyUSB0", "COM3"}));
     // Short names padded to seven characters, long ones still separated by one blank.
-    QCOMPARE(TZelUsbDetector::FormatPortList(ports, true),
+    QCOMPARE(PortWatcher::FormatPortList(ports, true),
              QStringList({"/dev/ttyACM0 Arduino Uno", "/dev/ttyUSB0 FT232R USB UART",
                           "COM3   Serial port"}));
-    QCOMPARE(TZelUsbDetector::FormatEntry({"COM12", "X"}, true), QString("COM12  X"));
-    QCOMPARE(TZelUsbDetector::FormatEntry({"COM1234", "X"}, true), QString("COM1234 X"));
+    QCOMPARE(PortWatcher::FormatEntry({"COM12", "X"}, true), QString("COM12  X"));
+    QCOMPARE(PortWatcher::FormatEntry({"COM1234", "X"}, true), QString("COM1234 X"));
 }
 
-void TestZelUsbDetector::systemPortListIsSortedAndReplacesContents()
+void TestPortWatcher::systemPortListIsSortedAndReplacesContents()
 {
-    TZelUsbDetector detector;
+    PortWatcher detector;
     QStringList ports{"stale entry"};
     detector.GetAvailableComPorts(ports, false);
     QVERIFY(!ports.contains("stale entry"));
-    QCOMPARE(ports, TZelUsbDetector::SortedIgnoringCase(ports));
+    QCOMPARE(ports, PortWatcher::SortedIgnoringCase(ports));
     QCOMPARE(ports.size(), QSerialPortInfo::availablePorts().size());
 
     QStringList named;
@@ -93,7 +93,7 @@ void TestZelUsbDetector::systemPortListIsSortedAndReplacesContents()
         QVERIFY(named.at(i).startsWith(ports.at(i) + ' '));
 }
 
-void TestZelUsbDetector::watchedLinkAppearingIsOneArrival()
+void TestPortWatcher::watchedLinkAppearingIsOneArrival()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
@@ -101,11 +101,11 @@ void TestZelUsbDetector::watchedLinkAppearingIsOneArrival()
     QVERIFY(dir.isValid());
     const QString link = dir.filePath("display-link");
 
-    TZelUsbDetector detector;
+    PortWatcher detector;
     detector.SetPollInterval(50);
     detector.watchPath(link);
     QCOMPARE(detector.watchedPaths(), QStringList{link});
-    QSignalSpy spy(&detector, &TZelUsbDetector::OnComDetect);
+    QSignalSpy spy(&detector, &PortWatcher::OnComDetect);
 
     detector.poll();
     QCOMPARE(countEvents(spy, link), 0);
@@ -119,7 +119,7 @@ void TestZelUsbDetector::watchedLinkAppearingIsOneArrival()
     QCOMPARE(countEvents(spy, link), 1);
 }
 
-void TestZelUsbDetector::linkGoneAndBackIsAnotherArrival()
+void TestPortWatcher::linkGoneAndBackIsAnotherArrival()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
@@ -127,10 +127,10 @@ void TestZelUsbDetector::linkGoneAndBackIsAnotherArrival()
     QVERIFY(dir.isValid());
     const QString link = dir.filePath("display-link");
 
-    TZelUsbDetector detector;
+    PortWatcher detector;
     detector.SetPollInterval(50);
     detector.watchPath(link);
-    QSignalSpy spy(&detector, &TZelUsbDetector::OnComDetect);
+    QSignalSpy spy(&detector, &PortWatcher::OnComDetect);
 
     QVERIFY(QFile::link(pty.slaveName(), link));
     QTRY_COMPARE(countEvents(spy, link, 1), 1);
@@ -148,7 +148,7 @@ void TestZelUsbDetector::linkGoneAndBackIsAnotherArrival()
     QCOMPARE(spy.last().at(1).toInt(), 1);
 }
 
-void TestZelUsbDetector::closedPseudoTerminalCountsAsGone()
+void TestPortWatcher::closedPseudoTerminalCountsAsGone()
 {
     // The virtual display ending leaves its link behind, pointing at nothing.
     auto pty = std::make_unique<PtyPair>();
@@ -157,10 +157,10 @@ void TestZelUsbDetector::closedPseudoTerminalCountsAsGone()
     QVERIFY(dir.isValid());
     const QString link = dir.filePath("display-link");
 
-    TZelUsbDetector detector;
+    PortWatcher detector;
     detector.SetPollInterval(50);
     detector.watchPath(link);
-    QSignalSpy spy(&detector, &TZelUsbDetector::OnComDetect);
+    QSignalSpy spy(&detector, &PortWatcher::OnComDetect);
 
     QVERIFY(QFile::link(pty->slaveName(), link));
     QTRY_COMPARE(countEvents(spy, link, 1), 1);
@@ -178,7 +178,7 @@ void TestZelUsbDetector::closedPseudoTerminalCountsAsGone()
     QCOMPARE(countEvents(spy, link, 0), 1);
 }
 
-void TestZelUsbDetector::pathPresentWhenWatchedIsNoArrival()
+void TestPortWatcher::pathPresentWhenWatchedIsNoArrival()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
@@ -187,9 +187,9 @@ void TestZelUsbDetector::pathPresentWhenWatchedIsNoArrival()
     const QString link = dir.filePath("display-link");
     QVERIFY(QFile::link(pty.slaveName(), link));
 
-    TZelUsbDetector detector;
+    PortWatcher detector;
     detector.SetPollInterval(0);
-    QSignalSpy spy(&detector, &TZelUsbDetector::OnComDetect);
+    QSignalSpy spy(&detector, &PortWatcher::OnComDetect);
     detector.watchPath(link);
     detector.watchPath(link);
     QCOMPARE(detector.watchedPaths(), QStringList{link});
@@ -203,7 +203,7 @@ void TestZelUsbDetector::pathPresentWhenWatchedIsNoArrival()
     QCOMPARE(countEvents(spy, link, 1), 0);
 }
 
-void TestZelUsbDetector::unwatchedPathIsNotReported()
+void TestPortWatcher::unwatchedPathIsNotReported()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
@@ -211,9 +211,9 @@ void TestZelUsbDetector::unwatchedPathIsNotReported()
     QVERIFY(dir.isValid());
     const QString link = dir.filePath("display-link");
 
-    TZelUsbDetector detector;
+    PortWatcher detector;
     detector.SetPollInterval(0);
-    QSignalSpy spy(&detector, &TZelUsbDetector::OnComDetect);
+    QSignalSpy spy(&detector, &PortWatcher::OnComDetect);
     detector.watchPath(link);
     detector.unwatchPath(link);
     QVERIFY(detector.watchedPaths().isEmpty());
@@ -225,7 +225,7 @@ void TestZelUsbDetector::unwatchedPathIsNotReported()
     QCOMPARE(countEvents(spy, link), 0);
 }
 
-void TestZelUsbDetector::zeroIntervalStopsPolling()
+void TestPortWatcher::zeroIntervalStopsPolling()
 {
     PtyPair pty;
     QVERIFY(pty.isValid());
@@ -233,11 +233,11 @@ void TestZelUsbDetector::zeroIntervalStopsPolling()
     QVERIFY(dir.isValid());
     const QString link = dir.filePath("display-link");
 
-    TZelUsbDetector detector;
-    QCOMPARE(detector.PollInterval(), TZelUsbDetector::DefaultPollInterval);
+    PortWatcher detector;
+    QCOMPARE(detector.PollInterval(), PortWatcher::DefaultPollInterval);
     detector.SetPollInterval(0);
     detector.watchPath(link);
-    QSignalSpy spy(&detector, &TZelUsbDetector::OnComDetect);
+    QSignalSpy spy(&detector, &PortWatcher::OnComDetect);
     QVERIFY(QFile::link(pty.slaveName(), link));
 
     // Only an explicit look reports it; turning the timer back on finds nothing new after.
@@ -251,5 +251,5 @@ void TestZelUsbDetector::zeroIntervalStopsPolling()
     QCOMPARE(countEvents(spy, link, 1), 1);
 }
 
-QTEST_GUILESS_MAIN(TestZelUsbDetector)
-#include "tst_zelusbdetector.moc"
+QTEST_GUILESS_MAIN(TestPortWatcher)
+#include "tst_portwatcher.moc"

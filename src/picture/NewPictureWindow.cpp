@@ -1,9 +1,9 @@
-#include "picture/TfrmNewPicture.h"
+#include "picture/NewPictureWindow.h"
 
 #include "app/AppWindows.h"
 #include "app/ScreenFit.h"
-#include "app/TForm1.h"
-#include "app/TZelFormSR.h"
+#include "app/MainWindow.h"
+#include "app/WindowSettings.h"
 #include "picture/ColorRef.h"
 
 #include <QClipboard>
@@ -36,7 +36,7 @@ constexpr Preset kPresets[7] = {{8, 8}, {16, 16}, {24, 24}, {32, 32}, {64, 8}, {
 
 } // namespace
 
-TfrmNewPicture::TfrmNewPicture(QWidget *parent)
+NewPictureWindow::NewPictureWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint)
@@ -50,7 +50,7 @@ TfrmNewPicture::TfrmNewPicture(QWidget *parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    ZelFormSR1 = new TZelFormSR(this);
+    windowSettings = new WindowSettings(this);
 
     Label1 = new QLabel(QStringLiteral("Get picture resolution in pixels"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -141,24 +141,24 @@ TfrmNewPicture::TfrmNewPicture(QWidget *parent)
     Timer1->setInterval(100);
     Timer1->setSingleShot(true);
 
-    connect(btnOK, &QPushButton::clicked, this, &TfrmNewPicture::btnOKClick);
-    connect(AdvGlowButton1, &QPushButton::clicked, this, &TfrmNewPicture::AdvGlowButton1Click);
+    connect(btnOK, &QPushButton::clicked, this, &NewPictureWindow::btnOKClick);
+    connect(AdvGlowButton1, &QPushButton::clicked, this, &NewPictureWindow::AdvGlowButton1Click);
     for (int number = 1; number <= 7; ++number)
         connect(presetButton(number), &QRadioButton::clicked, this,
                 [this, number] { presetClick(number); });
-    connect(RadioButton8, &QRadioButton::clicked, this, &TfrmNewPicture::RadioButton8Click);
-    connect(Timer1, &QTimer::timeout, this, &TfrmNewPicture::Timer1Timer);
+    connect(RadioButton8, &QRadioButton::clicked, this, &NewPictureWindow::RadioButton8Click);
+    connect(Timer1, &QTimer::timeout, this, &NewPictureWindow::Timer1Timer);
 
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 }
 
-TfrmNewPicture::~TfrmNewPicture()
+NewPictureWindow::~NewPictureWindow()
 {
-    ZelFormSR1->FormDestroy();
+    windowSettings->windowDestroyed();
 }
 
-QRadioButton *TfrmNewPicture::presetButton(int number) const
+QRadioButton *NewPictureWindow::presetButton(int number) const
 {
     switch (number) {
     case 1:
@@ -182,21 +182,21 @@ QRadioButton *TfrmNewPicture::presetButton(int number) const
     }
 }
 
-// The stored position has been applied by ZelFormSR1 before this runs; the window is placed
+// The stored position has been applied by windowSettings before this runs; the window is placed
 // over the main window regardless, so it opens where the user is looking.
-void TfrmNewPicture::showEvent(QShowEvent *event)
+void NewPictureWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
 
     centreOverMainWindow();
-    Edit1->setText(ZelFormSR1->ReadRegINI(kWidthKey, kDefaultSide));
-    Edit2->setText(ZelFormSR1->ReadRegINI(kHeightKey, kDefaultSide));
+    Edit1->setText(windowSettings->read(kWidthKey, kDefaultSide));
+    Edit2->setText(windowSettings->read(kHeightKey, kDefaultSide));
     // The custom choice keeps the last confirmed size even when the fields are overridden below.
     RadioButton8->setText(Edit1->text() + QLatin1Char('x') + Edit2->text());
 
-    if (const TForm1 *form1 = Windows::form1()) {
+    if (const MainWindow *form1 = Windows::form1()) {
         if (form1->copiedSelectionWidth > 0)
             Edit1->setText(QString::number(form1->copiedSelectionWidth));
         if (form1->copiedSelectionHeight > 0)
@@ -215,7 +215,7 @@ void TfrmNewPicture::showEvent(QShowEvent *event)
     Edit1->selectAll();
 }
 
-void TfrmNewPicture::hideEvent(QHideEvent *event)
+void NewPictureWindow::hideEvent(QHideEvent *event)
 {
     // A preset's delayed OK must not reach a window that is no longer open.
     if (!event->spontaneous())
@@ -223,8 +223,8 @@ void TfrmNewPicture::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
 }
 
-// Client areas, as ZelFormSR1 keeps positions: the frame is not known before the first show.
-void TfrmNewPicture::centreOverMainWindow()
+// Client areas, as windowSettings keeps positions: the frame is not known before the first show.
+void NewPictureWindow::centreOverMainWindow()
 {
     const QWidget *main = Windows::form1();
     if (!main)
@@ -236,7 +236,7 @@ void TfrmNewPicture::centreOverMainWindow()
 
 // Exclusive radio buttons cannot be unchecked directly; lifting the exclusivity for a moment
 // lets the checked one go.
-void TfrmNewPicture::uncheckAllRadioButtons()
+void NewPictureWindow::uncheckAllRadioButtons()
 {
     for (int number = 1; number <= 8; ++number) {
         QRadioButton *radio = presetButton(number);
@@ -248,7 +248,7 @@ void TfrmNewPicture::uncheckAllRadioButtons()
     }
 }
 
-void TfrmNewPicture::presetClick(int number)
+void NewPictureWindow::presetClick(int number)
 {
     if (number < 1 || number > 7)
         return;
@@ -259,7 +259,7 @@ void TfrmNewPicture::presetClick(int number)
     Timer1->start();
 }
 
-void TfrmNewPicture::RadioButton8Click()
+void NewPictureWindow::RadioButton8Click()
 {
     RadioButton8->setChecked(true);
     const QString caption = RadioButton8->text();
@@ -268,13 +268,13 @@ void TfrmNewPicture::RadioButton8Click()
     Edit2->setText(caption.mid(x + 1).trimmed());
 }
 
-void TfrmNewPicture::Timer1Timer()
+void NewPictureWindow::Timer1Timer()
 {
     Timer1->stop();
     btnOKClick();
 }
 
-bool TfrmNewPicture::acceptField(QLineEdit *edit, int &value)
+bool NewPictureWindow::acceptField(QLineEdit *edit, int &value)
 {
     bool ok = false;
     value = edit->text().trimmed().toInt(&ok);
@@ -291,12 +291,12 @@ bool TfrmNewPicture::acceptField(QLineEdit *edit, int &value)
     return false;
 }
 
-void TfrmNewPicture::btnOKClick()
+void NewPictureWindow::btnOKClick()
 {
     int width = 0;
     const bool widthOk = acceptField(Edit1, width);
     m_width = width;
-    if (TForm1 *form1 = Windows::form1())
+    if (MainWindow *form1 = Windows::form1())
         form1->new_pic_width = width;
     if (!widthOk)
         return;
@@ -304,31 +304,31 @@ void TfrmNewPicture::btnOKClick()
     int height = 0;
     const bool heightOk = acceptField(Edit2, height);
     m_height = height;
-    if (TForm1 *form1 = Windows::form1())
+    if (MainWindow *form1 = Windows::form1())
         form1->new_pic_height = height;
     if (!heightOk)
         return;
 
-    ZelFormSR1->SaveRegINI(kWidthKey, Edit1->text());
-    ZelFormSR1->SaveRegINI(kHeightKey, Edit2->text());
+    windowSettings->save(kWidthKey, Edit1->text());
+    windowSettings->save(kHeightKey, Edit2->text());
     accept();
 }
 
-void TfrmNewPicture::AdvGlowButton1Click()
+void NewPictureWindow::AdvGlowButton1Click()
 {
     reject();
 }
 
 // Every way of closing (OK, Cancel, Esc, the close box) ends here.
-void TfrmNewPicture::done(int result)
+void NewPictureWindow::done(int result)
 {
     Timer1->stop();
     if (isVisible())
-        ZelFormSR1->SavePos();
+        windowSettings->savePosition();
     QDialog::done(result);
 }
 
-int TfrmNewPicture::shortcutNumber(const QKeyEvent *event)
+int NewPictureWindow::shortcutNumber(const QKeyEvent *event)
 {
     // The numeric keypad's digits are left to the focused control.
     const Qt::KeyboardModifiers modifiers = event->modifiers();
@@ -339,7 +339,7 @@ int TfrmNewPicture::shortcutNumber(const QKeyEvent *event)
     return event->key() - Qt::Key_0;
 }
 
-bool TfrmNewPicture::previewKey(QKeyEvent *event)
+bool NewPictureWindow::previewKey(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         reject();
@@ -357,7 +357,7 @@ bool TfrmNewPicture::previewKey(QKeyEvent *event)
     return true;
 }
 
-void TfrmNewPicture::keyPressEvent(QKeyEvent *event)
+void NewPictureWindow::keyPressEvent(QKeyEvent *event)
 {
     if (previewKey(event)) {
         event->accept();
@@ -366,7 +366,7 @@ void TfrmNewPicture::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool TfrmNewPicture::eventFilter(QObject *watched, QEvent *event)
+bool NewPictureWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched->isWidgetType() && watched != this) {
         if (event->type() == QEvent::ShortcutOverride) {

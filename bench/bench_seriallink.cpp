@@ -2,7 +2,7 @@
 // (median and 99th percentile), and a burst of 1000 frames of 780 bytes.
 #include "../tests/display/PtyPair.h"
 
-#include "display/TZelComPort.h"
+#include "display/SerialLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +15,7 @@
 
 namespace {
 
-bool bringUp(TZelComPort &link, const PtyPair &pty)
+bool bringUp(SerialLink &link, const PtyPair &pty)
 {
     link.SetComPort(pty.slaveName());
     link.SetBaudRate(QStringLiteral("500000"));
@@ -23,7 +23,7 @@ bool bringUp(TZelComPort &link, const PtyPair &pty)
     link.SetLineEnd(QString());
     bool connected = false;
     QEventLoop loop;
-    QObject::connect(&link, &TZelComPort::OnConnected, &loop, [&] {
+    QObject::connect(&link, &SerialLink::OnConnected, &loop, [&] {
         connected = true;
         loop.quit();
     });
@@ -60,7 +60,7 @@ QByteArray frame780(int i)
 void BM_ZelComPort_QueuedFrameToPty(benchmark::State &state)
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     if (!bringUp(link, pty)) {
         state.SkipWithError("the link did not open");
         return;
@@ -91,7 +91,7 @@ BENCHMARK(BM_ZelComPort_QueuedFrameToPty)->Arg(780)->Arg(3084)->Iterations(2000)
 void BM_ZelComPort_Burst1000x780(benchmark::State &state)
 {
     PtyPair pty;
-    TZelComPort link;
+    SerialLink link;
     if (!bringUp(link, pty)) {
         state.SkipWithError("the link did not open");
         return;

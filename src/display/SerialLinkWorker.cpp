@@ -1,6 +1,6 @@
-#include "display/TZelComThread.h"
+#include "display/SerialLinkWorker.h"
 
-#include "display/TZelComPort.h"
+#include "display/SerialLink.h"
 
 #include <QEventLoop>
 #include <QSerialPort>
@@ -44,14 +44,14 @@ int numberOr(const QString &text, int fallback)
 
 } // namespace
 
-TZelComThread::TZelComThread(TZelComPort *parent) : FTParent(parent) {}
+SerialLinkWorker::SerialLinkWorker(SerialLink *parent) : FTParent(parent) {}
 
-TZelComThread::~TZelComThread()
+SerialLinkWorker::~SerialLinkWorker()
 {
     wait();
 }
 
-void TZelComThread::AddSendString(const QByteArray &data, bool generalCall)
+void SerialLinkWorker::AddSendString(const QByteArray &data, bool generalCall)
 {
     {
         QMutexLocker lock(&FTCS);
@@ -60,7 +60,7 @@ void TZelComThread::AddSendString(const QByteArray &data, bool generalCall)
     Wake();
 }
 
-bool TZelComThread::AddCheckString(const QByteArray &data)
+bool SerialLinkWorker::AddCheckString(const QByteArray &data)
 {
     {
         QMutexLocker lock(&FTCS);
@@ -72,19 +72,19 @@ bool TZelComThread::AddCheckString(const QByteArray &data)
     return true;
 }
 
-int TZelComThread::QueueCount() const
+int SerialLinkWorker::QueueCount() const
 {
     QMutexLocker lock(&FTCS);
     return FTSendBuffer.size();
 }
 
-QByteArray TZelComThread::CrcStr() const
+QByteArray SerialLinkWorker::CrcStr() const
 {
     QMutexLocker lock(&FTCS);
     return FTcrcStr;
 }
 
-void TZelComThread::Purge()
+void SerialLinkWorker::Purge()
 {
     {
         QMutexLocker lock(&FTCS);
@@ -96,13 +96,13 @@ void TZelComThread::Purge()
     Wake();
 }
 
-void TZelComThread::ApplyLines()
+void SerialLinkWorker::ApplyLines()
 {
     m_linesRequest = true;
     Wake();
 }
 
-void TZelComThread::Wake()
+void SerialLinkWorker::Wake()
 {
     QMutexLocker lock(&m_contextLock);
     if (!m_context || m_wakePending.exchange(true))
@@ -116,23 +116,23 @@ void TZelComThread::Wake()
         Qt::QueuedConnection);
 }
 
-void TZelComThread::callUi(const std::function<void()> &fn)
+void SerialLinkWorker::callUi(const std::function<void()> &fn)
 {
     QMetaObject::invokeMethod(FTParent, fn, Qt::BlockingQueuedConnection);
 }
 
-void TZelComThread::reportError(int code, const QString &desc)
+void SerialLinkWorker::reportError(int code, const QString &desc)
 {
     FTLastError = code;
     FTLastErrorDesc = desc;
-    TZelComPort *p = FTParent;
+    SerialLink *p = FTParent;
     callUi([p, code, desc] {
         if (!p->m_destroying)
             emit p->OnComError(code, desc);
     });
 }
 
-void TZelComThread::run()
+void SerialLinkWorker::run()
 {
     FTParent->m_atWork = false;
     try {
@@ -161,11 +161,11 @@ void TZelComThread::run()
                 });
         connect(&rxIdle, &QTimer::timeout, &context, [this] { flushReceived(); });
         connect(&tick, &QTimer::timeout, &context, [this] {
-            const TZelComPort::LinkSettings s = FTParent->settings();
+            const SerialLink::LinkSettings s = FTParent->settings();
             if (FTSerial->isOpen() && s.autoCR && !s.rxBIN && s.checkDoubleCRend) {
                 // One tick without a line stands for one empty read of the line receiver.
                 if (!m_lineSeen && m_emptyReads < 3 && ++m_emptyReads == 2)
-                    handOver(TZelComPort::ToCodePage(s.doubleCRstring));
+                    handOver(SerialLink::ToCodePage(s.doubleCRstring));
                 m_lineSeen = false;
             }
             pass();
@@ -203,7 +203,7 @@ void TZelComThread::run()
         }
         FTSerial = nullptr;
         m_rxIdle = nullptr;
-        reportError(TZelComPort::ErrThreadException, QStringLiteral("Thread exception"));
+        reportError(SerialLink::ErrThreadException, QStringLiteral("Thread exception"));
         if (FTParent->Active())
             callUi([p = FTParent] { p->DoDisconnected(); });
     }
@@ -215,7 +215,7 @@ void TZelComThread::run()
     });
 }
 
-void TZelComThread::pass()
+void SerialLinkWorker::pass()
 {
     if (m_leave)
         return;
@@ -250,7 +250,7 @@ void TZelComThread::pass()
                     continue;
             }
             if (m_linesRequest.exchange(false)) {
-                const TZelComPort::LinkSettings s = FTParent->settings();
+                const SerialLink::LinkSettings s = FTParent->settings();
                 FTSerial->setRequestToSend(!s.rts);
                 FTSerial->setDataTerminalReady(!s.dtr);
                 FTSerial->clearError();
@@ -271,7 +271,7 @@ void TZelComThread::pass()
         } while (m_passAgain && !m_leave);
     } catch (const std::exception &e) {
         // Reported on the UI thread rather than shown from here; the worker then ends.
-        reportError(TZelComPort::ErrThreadException,
+        reportError(SerialLink::ErrThreadException,
                     QStringLiteral("ZelComPort1 MainThread ERROR: ") +
                         QString::fromLocal8Bit(e.what()));
         m_leave = true;
@@ -281,9 +281,9 @@ void TZelComThread::pass()
         m_loop->quit();
 }
 
-void TZelComThread::openPort()
+void SerialLinkWorker::openPort()
 {
-    const TZelComPort::LinkSettings s = FTParent->settings();
+    const SerialLink::LinkSettings s = FTParent->settings();
     const int baud = numberOr(s.baudRate, 9600);
     const int bits = numberOr(s.dataBits, 8);
     QSerialPort &port = *FTSerial;
@@ -291,7 +291,7 @@ void TZelComThread::openPort()
     if (!port.open(QIODevice::ReadWrite)) {
         // Reported once; the worker ends, and its next pass reports the disconnection.
         reportError(int(port.error()),
-                    TZelComPort::ErrorDescription(int(port.error()), port.errorString()));
+                    SerialLink::ErrorDescription(int(port.error()), port.errorString()));
         FT_STOP = true;
         return;
     }
@@ -305,8 +305,8 @@ void TZelComThread::openPort()
         port.clear();
     if (!ok || port.error() != QSerialPort::NoError) {
         const int code = port.error() != QSerialPort::NoError ? int(port.error())
-                                                              : int(TZelComPort::ErrWrongParameter);
-        reportError(code, TZelComPort::ErrorDescription(code, port.errorString()));
+                                                              : int(SerialLink::ErrWrongParameter);
+        reportError(code, SerialLink::ErrorDescription(code, port.errorString()));
         port.close();
         FT_STOP = true;
         return;
@@ -328,7 +328,7 @@ void TZelComThread::openPort()
     });
 }
 
-void TZelComThread::closePort()
+void SerialLinkWorker::closePort()
 {
     if (FTSerial->isOpen()) {
         FTSerial->clear();
@@ -342,7 +342,7 @@ void TZelComThread::closePort()
     FTConnected = false;
 }
 
-bool TZelComThread::portHealthy()
+bool SerialLinkWorker::portHealthy()
 {
     QSerialPort &port = *FTSerial;
     int code = 0;
@@ -369,18 +369,18 @@ bool TZelComThread::portHealthy()
     if (!code)
         return true;
     FT_STOP = true;
-    reportError(code, TZelComPort::ErrorDescription(code, desc));
+    reportError(code, SerialLink::ErrorDescription(code, desc));
     return false;
 }
 
-void TZelComThread::receive()
+void SerialLinkWorker::receive()
 {
     const QByteArray chunk = FTSerial->readAll();
     if (chunk.isEmpty())
         return;
     m_rxBuffer += chunk;
-    const TZelComPort::LinkSettings s = FTParent->settings();
-    const QByteArray term = TZelComPort::TranslateLineEnd(s.lineEnd);
+    const SerialLink::LinkSettings s = FTParent->settings();
+    const QByteArray term = SerialLink::TranslateLineEnd(s.lineEnd);
     if (!s.autoCR || s.rxBIN || term.isEmpty()) {
         // A block ends when nothing more arrives for 10 ms.
         m_rxIdle->start();
@@ -392,7 +392,7 @@ void TZelComThread::receive()
         QByteArray line = m_rxBuffer.left(at);
         m_rxBuffer.remove(0, at + term.size());
         if (s.utf8)
-            line = TZelComPort::Utf8ToCp1250(line);
+            line = SerialLink::Utf8ToCp1250(line);
         if (!s.noEnterOnRx)
             line += term;
         m_lineSeen = true;
@@ -405,13 +405,13 @@ void TZelComThread::receive()
     }
 }
 
-void TZelComThread::flushReceived()
+void SerialLinkWorker::flushReceived()
 {
     if (m_rxBuffer.isEmpty())
         return;
     QByteArray text = m_rxBuffer;
     m_rxBuffer.clear();
-    const TZelComPort::LinkSettings s = FTParent->settings();
+    const SerialLink::LinkSettings s = FTParent->settings();
     if (s.autoCR) {
         if (s.rxBIN) {
             if (text == "\n")
@@ -426,7 +426,7 @@ void TZelComThread::flushReceived()
         handOver(text);
 }
 
-void TZelComThread::handOver(QByteArray text)
+void SerialLinkWorker::handOver(QByteArray text)
 {
     if (!FTParent->settings().useMsgQueues) {
         FTSendBuf = text;
@@ -434,13 +434,13 @@ void TZelComThread::handOver(QByteArray text)
             return;
     }
     // Posted, not waited for: the receiver owns the text from here on.
-    TZelComPort *p = FTParent;
+    SerialLink *p = FTParent;
     QMetaObject::invokeMethod(
         p, [p, text] { p->receiveText(text); }, Qt::QueuedConnection);
     p->m_atWork = true;
 }
 
-void TZelComThread::modemLines()
+void SerialLinkWorker::modemLines()
 {
     if (!m_modemLinesWork)
         return;
@@ -452,14 +452,14 @@ void TZelComThread::modemLines()
     }
     struct Line {
         QSerialPort::PinoutSignal pin;
-        bool TZelComPort::*field;
-        void (TZelComPort::*event)();
+        bool SerialLink::*field;
+        void (SerialLink::*event)();
     };
     static const Line lines[] = {
-        {QSerialPort::ClearToSendSignal, &TZelComPort::_CTS, &TZelComPort::OnGetCTS},
-        {QSerialPort::DataSetReadySignal, &TZelComPort::_DSR, &TZelComPort::OnGetDSR},
-        {QSerialPort::DataCarrierDetectSignal, &TZelComPort::_DCD, &TZelComPort::OnGetDCD},
-        {QSerialPort::RingIndicatorSignal, &TZelComPort::_RING, &TZelComPort::OnGetRING},
+        {QSerialPort::ClearToSendSignal, &SerialLink::_CTS, &SerialLink::OnGetCTS},
+        {QSerialPort::DataSetReadySignal, &SerialLink::_DSR, &SerialLink::OnGetDSR},
+        {QSerialPort::DataCarrierDetectSignal, &SerialLink::_DCD, &SerialLink::OnGetDCD},
+        {QSerialPort::RingIndicatorSignal, &SerialLink::_RING, &SerialLink::OnGetRING},
     };
     for (int i = 0; i < 4; ++i) {
         const Line &line = lines[i];
@@ -467,7 +467,7 @@ void TZelComThread::modemLines()
         if (state == m_lineStates[i])
             continue;
         m_lineStates[i] = state;
-        TZelComPort *p = FTParent;
+        SerialLink *p = FTParent;
         callUi([p, line, state] {
             p->*line.field = state;
             if (!p->m_destroying)
@@ -476,7 +476,7 @@ void TZelComThread::modemLines()
     }
 }
 
-void TZelComThread::send()
+void SerialLinkWorker::send()
 {
     QSerialPort &port = *FTSerial;
     for (;;) {
@@ -487,7 +487,7 @@ void TZelComThread::send()
             }
             if (port.bytesToWrite() > 0) {
                 if (m_writeProgress.elapsed() > WriteStallMs)
-                    writeFailed(TZelComPort::ErrTimeout, QString());
+                    writeFailed(SerialLink::ErrTimeout, QString());
                 return;
             }
             int remaining;
@@ -498,7 +498,7 @@ void TZelComThread::send()
                 remaining = FTSendBuffer.size();
             }
             m_writing = false;
-            TZelComPort *p = FTParent;
+            SerialLink *p = FTParent;
             callUi([p, remaining] {
                 p->FTxProgress = remaining;
                 if (!p->m_destroying)
@@ -509,7 +509,7 @@ void TZelComThread::send()
         }
 
         QByteArray wire;
-        const TZelComPort::LinkSettings s = FTParent->settings();
+        const SerialLink::LinkSettings s = FTParent->settings();
         {
             QMutexLocker lock(&FTCS);
             if (FTSendBuffer.isEmpty())
@@ -530,7 +530,7 @@ void TZelComThread::send()
             } else {
                 FTcrcStr = prefix + head;
                 // The address goes on the wire here too: a bus needs it whatever the framing.
-                wire = prefix + (s.utf8 ? TZelComPort::Cp1250ToUtf8(head) : head);
+                wire = prefix + (s.utf8 ? SerialLink::Cp1250ToUtf8(head) : head);
             }
             m_writingGeneration = m_generation;
         }
@@ -543,14 +543,14 @@ void TZelComThread::send()
     }
 }
 
-void TZelComThread::writeFailed(int code, const QString &layerDesc)
+void SerialLinkWorker::writeFailed(int code, const QString &layerDesc)
 {
-    const bool stalled = code == TZelComPort::ErrTimeout;
+    const bool stalled = code == SerialLink::ErrTimeout;
     FTSerial->clearError();
     m_pendingWriteError = 0;
-    reportError(code, TZelComPort::ErrorDescription(code, layerDesc));
+    reportError(code, SerialLink::ErrorDescription(code, layerDesc));
     ++m_failures;
-    if (code == TZelComPort::ErrFrame || m_failures <= 3) {
+    if (code == SerialLink::ErrFrame || m_failures <= 3) {
         if (stalled) {
             // The unsent rest of the head is still buffered: waiting on for it is the retry.
             // Writing it again would put part of it on the wire twice.
@@ -565,7 +565,7 @@ void TZelComThread::writeFailed(int code, const QString &layerDesc)
     m_failures = 0;
     FTSerial->clear(QSerialPort::Output);
     m_writing = false;
-    reportError(code, TZelComPort::ErrorDescription(code, layerDesc) +
+    reportError(code, SerialLink::ErrorDescription(code, layerDesc) +
                           QStringLiteral(" (string dropped after repeated failures)"));
     {
         QMutexLocker lock(&FTCS);
