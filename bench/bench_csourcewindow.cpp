@@ -7,11 +7,11 @@
 #include "app/AppWindows.h"
 #include "app/AssetStore.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "app/UserFolders.h"
 #include "csource/CSourceEditor.h"
 #include "csource/CSourceGenerator.h"
-#include "csource/TfrmCsource.h"
+#include "csource/CSourceWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -222,7 +222,7 @@ void BM_CSourceWindowCopyAllRightAway_1280x1024(benchmark::State &state)
 {
     PrivateFolders folders;
     auto windows = windowsWithPhoto();
-    TfrmCsource *window = windows->frmCsource;
+    CSourceWindow *window = windows->frmCsource;
     CSourceEditor *editor = window->Memo1;
     PaintCounter counter(editor->viewport());
     qsizetype copied = 0;

@@ -7,11 +7,11 @@
 #include "TestPictures.h"
 #include "app/AppWindows.h"
 #include "app/SettingsStore.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "csource/CSourceEditor.h"
 #include "csource/CSourceGenerator.h"
 #include "csource/CSourceHighlighter.h"
-#include "csource/TfrmCsource.h"
+#include "csource/CSourceWindow.h"
 #include "picture/ImageControl.h"
 
 #include <QClipboard>
@@ -63,8 +63,8 @@ private:
     std::unique_ptr<AppWindows> windows;
     ScriptedDialogs *dialogs = nullptr;
 
-    TForm1 *form() { return windows->Form1; }
-    TfrmCsource *window() { return windows->frmCsource; }
+    MainWindow *form() { return windows->Form1; }
+    CSourceWindow *window() { return windows->frmCsource; }
     QString text() { return window()->Memo1->toPlainText(); }
 
     // The picture as the view shows it: one sample in the middle of each block.
