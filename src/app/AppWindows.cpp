@@ -1,17 +1,13 @@
 #include "app/AppWindows.h"
 
-#include "app/MainWindow.h"
 #include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "csource/CSourceWindow.h"
 #include "display/SettingsWindow.h"
 #include "movie/MovieMakerWindow.h"
-#include "picture/SourceImageWindow.h"
 #include "picture/NewPictureWindow.h"
+#include "picture/SourceImageWindow.h"
 #include "tools/AddTextWindow.h"
-
-namespace {
-AppWindows *g_instance = nullptr;
-}
 
 template <typename T, typename... Args> T *AppWindows::create(T *&slot, Args &&...args)
 {
@@ -22,64 +18,39 @@ template <typename T, typename... Args> T *AppWindows::create(T *&slot, Args &&.
 
 AppWindows::AppWindows()
 {
-    g_instance = this;
     create(Form1);
-    create(frmCsource, Form1);
-    create(frmImgSource, Form1);
+    create(frmCsource, Form1->document(), Form1);
+    create(frmImgSource, Form1->document(), Form1);
     create(frmNewPicture, Form1);
     create(frmAbout, Form1);
     create(frmSettings, Form1);
     create(frmAddText, Form1);
     create(frmMovieMaker, Form1);
+
+    MainWindow::Windows others;
+    others.csource = frmCsource;
+    others.sourceImage = frmImgSource;
+    others.newPicture = frmNewPicture;
+    others.about = frmAbout;
+    others.settings = frmSettings;
+    others.movieMaker = frmMovieMaker;
+    Form1->attachWindows(others);
 }
 
 AppWindows::~AppWindows()
 {
     // Reverse order: the main window, parent of the others, goes last.
-    while (!m_order.isEmpty()) {
-        QWidget *w = m_order.takeLast();
-        if (w == frmMovieMaker)
-            frmMovieMaker = nullptr;
-        else if (w == frmAddText)
-            frmAddText = nullptr;
-        else if (w == frmSettings)
-            frmSettings = nullptr;
-        else if (w == frmAbout)
-            frmAbout = nullptr;
-        else if (w == frmNewPicture)
-            frmNewPicture = nullptr;
-        else if (w == frmImgSource)
-            frmImgSource = nullptr;
-        else if (w == frmCsource)
-            frmCsource = nullptr;
-        else if (w == Form1)
-            Form1 = nullptr;
-        delete w;
-    }
-    if (g_instance == this)
-        g_instance = nullptr;
+    const auto destroy = [this](auto *&slot) {
+        m_order.removeOne(slot);
+        delete slot;
+        slot = nullptr;
+    };
+    destroy(frmMovieMaker);
+    destroy(frmAddText);
+    destroy(frmSettings);
+    destroy(frmAbout);
+    destroy(frmNewPicture);
+    destroy(frmImgSource);
+    destroy(frmCsource);
+    destroy(Form1);
 }
-
-AppWindows *AppWindows::instance()
-{
-    return g_instance;
-}
-
-namespace Windows {
-MainWindow *form1()
-{
-    return g_instance ? g_instance->Form1 : nullptr;
-}
-SourceImageWindow *imgSource()
-{
-    return g_instance ? g_instance->frmImgSource : nullptr;
-}
-SettingsWindow *settings()
-{
-    return g_instance ? g_instance->frmSettings : nullptr;
-}
-MovieMakerWindow *movieMaker()
-{
-    return g_instance ? g_instance->frmMovieMaker : nullptr;
-}
-} // namespace Windows

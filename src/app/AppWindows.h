@@ -12,9 +12,8 @@ class SettingsWindow;
 class AddTextWindow;
 class MovieMakerWindow;
 
-// The program's eight windows, created once in a fixed order (the main window first) and
-// destroyed together in reverse order. Later windows do not exist while an earlier one is
-// being created; whoever needs one checks for it.
+// The program's eight windows, created once in a fixed order (the main window first), told about
+// each other here and nowhere else, and destroyed together in reverse order.
 class AppWindows
 {
 public:
@@ -22,9 +21,6 @@ public:
     ~AppWindows();
     AppWindows(const AppWindows &) = delete;
     AppWindows &operator=(const AppWindows &) = delete;
-
-    // The windows of the running program; nullptr before creation and after destruction.
-    static AppWindows *instance();
 
     MainWindow *Form1 = nullptr;
     CSourceWindow *frmCsource = nullptr;
@@ -42,11 +38,3 @@ private:
     template <typename T, typename... Args> T *create(T *&slot, Args &&...args);
     QList<QWidget *> m_order;
 };
-
-// Shortcuts for the windows of the running program (nullptr when absent).
-namespace Windows {
-MainWindow *form1();
-SourceImageWindow *imgSource();
-SettingsWindow *settings();
-MovieMakerWindow *movieMaker();
-} // namespace Windows

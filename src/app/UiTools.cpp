@@ -36,18 +36,26 @@ QMessageBox::StandardButton showInfo(const QString &text, const QString &title, 
                                              QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton showWarning(const QString &text, const QString &title,
-                                           QWidget *parent)
+QMessageBox::StandardButton showWarning(const QString &text, const QString &title, QWidget *parent)
 {
     return DialogProvider::current().message(ownerOr(parent), QMessageBox::Warning, title, text,
                                              QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton askQuestion(const QString &text, const QString &title,
-                                            QWidget *parent)
+QMessageBox::StandardButton askQuestion(const QString &text, const QString &title, QWidget *parent)
 {
     return DialogProvider::current().message(ownerOr(parent), QMessageBox::Question, title, text,
                                              QMessageBox::Yes | QMessageBox::No);
+}
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 QFont programFont()

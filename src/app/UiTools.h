@@ -17,15 +17,22 @@ extern const QString TitleWarning;  // " OSTRZEŻENIE"
 extern const QString TitleQuestion; // " PYTANIE"
 
 QMessageBox::StandardButton showError(const QString &text, const QString &title = TitleError,
-                                         QWidget *parent = nullptr);
+                                      QWidget *parent = nullptr);
 QMessageBox::StandardButton showInfo(const QString &text, const QString &title = TitleInfo,
-                                        QWidget *parent = nullptr);
+                                     QWidget *parent = nullptr);
 QMessageBox::StandardButton showWarning(const QString &text, const QString &title = TitleWarning,
-                                           QWidget *parent = nullptr);
+                                        QWidget *parent = nullptr);
 // Yes/No; returns QMessageBox::Yes or QMessageBox::No.
-QMessageBox::StandardButton askQuestion(const QString &text,
-                                            const QString &title = TitleQuestion,
-                                            QWidget *parent = nullptr);
+QMessageBox::StandardButton askQuestion(const QString &text, const QString &title = TitleQuestion,
+                                        QWidget *parent = nullptr);
+
+// Shows the busy cursor for its lifetime, also when the work fails.
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
 
 // The font every window of the program is laid out for.
 QFont programFont();

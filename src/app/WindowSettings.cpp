@@ -108,8 +108,8 @@ bool WindowSettings::eventFilter(QObject *watched, QEvent *event)
         try {
             restorePosition();
         } catch (const std::exception &e) {
-            qWarning("Restoring the position of %s failed: %s",
-                     qPrintable(m_window->objectName()), e.what());
+            qWarning("Restoring the position of %s failed: %s", qPrintable(m_window->objectName()),
+                     e.what());
         } catch (...) {
             qWarning("Restoring the position of %s failed", qPrintable(m_window->objectName()));
         }

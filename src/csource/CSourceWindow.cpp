@@ -1,12 +1,14 @@
 #include "csource/CSourceWindow.h"
 
-#include "app/AppWindows.h"
 #include "app/DialogProvider.h"
-#include "app/MainWindow.h"
+#include "app/SettingsKeys.h"
 #include "app/UiTools.h"
 #include "app/WindowSettings.h"
 #include "csource/CSourceEditor.h"
 #include "csource/CSourceGenerator.h"
+#include "csource/CSourceReader.h"
+#include "csource/ColorReduction.h"
+#include "picture/PictureDocument.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,14 +30,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
-CSourceWindow::CSourceWindow(QWidget *parent) : QDialog(parent)
+CSourceWindow::CSourceWindow(PictureDocument &document, QWidget *parent)
+    : QDialog(parent), m_document(document)
 {
     setObjectName(QStringLiteral("frmCsource"));
     setWindowTitle(QStringLiteral("C Source"));
@@ -107,26 +105,51 @@ QString CSourceWindow::textWithCrLf() const
     return CSourceGenerator::withCrLf(Memo1->toPlainText());
 }
 
+void CSourceWindow::showTrueColourSource()
+{
+    // The picture stays converted to 24 bits, as the text describes it.
+    if (m_document.picture().format() != QImage::Format_RGB32)
+        m_document.setPicture(m_document.picture().convertToFormat(QImage::Format_RGB32));
+    Memo1->clear();
+    // One pass straight to the editor's text; the line list is slow for large pictures.
+    Memo1->setPlainText(CSourceGenerator::generateEditorText(
+        m_document.picture(), CSourceGenerator::Mode::TrueColor,
+        CSourceGenerator::arrayNameForFile(m_document.fileName())));
+    showInFront();
+}
+
+void CSourceWindow::showPaletteSource(QImage reduced)
+{
+    Memo1->clear();
+    if (reduced.format() != QImage::Format_RGB32)
+        reduced = reduced.convertToFormat(QImage::Format_RGB32);
+    // The picture is already reduced: the palette form of exactly these colours.
+    Memo1->addLines(CSourceGenerator::paletteLines(
+        reduced, CSourceGenerator::arrayNameForFile(m_document.fileName())));
+    showInFront();
+}
+
+void CSourceWindow::showInFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 void CSourceWindow::btnTrueColorClick()
 {
-    MainWindow *form = Windows::form1();
-    if (!form)
-        return;
-    BusyCursor busy;
-    form->ConvertSourceToC();
-    form->RefreshGrid();
+    UiTools::BusyCursor busy;
+    showTrueColourSource();
+    emit redrawWanted();
 }
 
 void CSourceWindow::generateReduced(int mode)
 {
-    MainWindow *form = Windows::form1();
-    if (!form)
-        return;
-    BusyCursor busy;
-    QImage working = form->sourceImage();
-    form->reduce(working, mode);
-    form->ColorPreview(mode);
-    form->ConvertBMPtoC(working, true);
+    UiTools::BusyCursor busy;
+    QImage working = m_document.picture();
+    ColorReduction::reduce(working, mode);
+    emit previewWanted(mode);
+    showPaletteSource(working);
 }
 
 void CSourceWindow::btn256paletteClick()
@@ -146,15 +169,28 @@ void CSourceWindow::AdvGlowButton7Click()
 
 void CSourceWindow::btnReverseDrawPictureClick()
 {
-    if (MainWindow *form = Windows::form1())
-        form->ReverseDrawFromText(Memo1->toPlainText());
+    const QString text = Memo1->toPlainText();
+    CSourceReader::ReadResult result;
+    {
+        UiTools::BusyCursor busy;
+        result = CSourceReader::paletteByteCount(text) != 0
+                     ? CSourceReader::drawFromPaletteText(text)
+                     : CSourceReader::drawFromTrueColorText(text);
+        if (result.drawn())
+            m_document.setPicture(result.picture);
+        emit redrawWanted();
+    }
+    // Nothing is drawn from text without a usable resolution line; say why rather than
+    // leaving the user to guess.
+    if (!result.message.isEmpty())
+        emit statusMessage(result.message);
 }
 
 void CSourceWindow::AdvGlowButton2Click()
 {
     FileDialogRequest request;
     request.caption = QStringLiteral("Save C source");
-    request.folder = windowSettings->read(QStringLiteral("save_c_dir"), QDir::homePath());
+    request.folder = windowSettings->read(SettingsKeys::SaveCSourceFolder, QDir::homePath());
     request.fileName = QStringLiteral("c_source.h");
     request.filters = {QStringLiteral("(C header files *.h) (*.h)")};
     const FileDialogAnswer answer = DialogProvider::current().saveFile(this, request);
@@ -163,7 +199,7 @@ void CSourceWindow::AdvGlowButton2Click()
     QString name = answer.path;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".h");
-    windowSettings->save(QStringLiteral("save_c_dir"),
+    windowSettings->save(SettingsKeys::SaveCSourceFolder,
                          QDir::toNativeSeparators(QFileInfo(name).absolutePath()) +
                              QDir::separator());
 

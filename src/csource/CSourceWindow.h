@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 
 class CSourceEditor;
+class PictureDocument;
 class QPushButton;
 class WindowSettings;
 
@@ -12,7 +14,7 @@ class CSourceWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CSourceWindow(QWidget *parent = nullptr);
+    CSourceWindow(PictureDocument &document, QWidget *parent = nullptr);
     ~CSourceWindow() override;
 
     WindowSettings *windowSettings = nullptr;
@@ -26,6 +28,11 @@ public:
     QPushButton *AdvGlowButton1 = nullptr;
     QPushButton *AdvGlowButton4 = nullptr;
     CSourceEditor *Memo1 = nullptr;
+
+    // The picture's true-colour source (the picture is converted to 24 bits), shown in front.
+    void showTrueColourSource();
+    // The palette source of a picture reduced to at most 256 colours, shown in front.
+    void showPaletteSource(QImage reduced);
 
     // The editor's whole text as copied and saved: every line followed by CR LF.
     QString textWithCrLf() const;
@@ -44,6 +51,15 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+signals:
+    // The picture changed (converted or read back): the view and display follow.
+    void redrawWanted();
+    // The picture reduced with mode (1 8-bit, 2 gray) is to be previewed on the view.
+    void previewWanted(int mode);
+    void statusMessage(const QString &text);
+
 private:
     void generateReduced(int mode);
+    void showInFront();
+    PictureDocument &m_document;
 };

@@ -169,9 +169,8 @@ QByteArray build(const QImage &picture, ColorMode mode, int x, int y)
     case ColorMode::Palette256:
     case ColorMode::Gray: {
         QImage copy = picture.copy();
-        ColorReduction::reduce(copy, mode == ColorMode::Palette256
-                                                     ? ColorReduction::Palette256
-                                                     : ColorReduction::Grayscale);
+        ColorReduction::reduce(copy, mode == ColorMode::Palette256 ? ColorReduction::Palette256
+                                                                   : ColorReduction::Grayscale);
         return buildPalette(copy, x, y);
     }
     }

@@ -62,12 +62,12 @@ QString SerialLink::ComPort() const
 }
 
 #define PIXLORN_SETTING(Getter, Setter, Type, field)                                               \
-    Type SerialLink::Getter() const                                                               \
+    Type SerialLink::Getter() const                                                                \
     {                                                                                              \
         QMutexLocker lock(&m_propsLock);                                                           \
         return m_settings.field;                                                                   \
     }                                                                                              \
-    void SerialLink::Setter(const Type &value)                                                    \
+    void SerialLink::Setter(const Type &value)                                                     \
     {                                                                                              \
         QMutexLocker lock(&m_propsLock);                                                           \
         m_settings.field = value;                                                                  \
@@ -86,12 +86,12 @@ PIXLORN_SETTING(RS485adr, SetRS485adr, QString, rs485adr)
 #undef PIXLORN_SETTING
 
 #define PIXLORN_FLAG(Getter, Setter, Type, field)                                                  \
-    Type SerialLink::Getter() const                                                               \
+    Type SerialLink::Getter() const                                                                \
     {                                                                                              \
         QMutexLocker lock(&m_propsLock);                                                           \
         return m_settings.field;                                                                   \
     }                                                                                              \
-    void SerialLink::Setter(Type value)                                                           \
+    void SerialLink::Setter(Type value)                                                            \
     {                                                                                              \
         QMutexLocker lock(&m_propsLock);                                                           \
         m_settings.field = value;                                                                  \

@@ -3,12 +3,11 @@
 #include "display/DropDownComboBox.h"
 #include "display/PortWatcher.h"
 
-#include "app/AppWindows.h"
 #include "app/DialogProvider.h"
 #include "app/ScreenFit.h"
-#include "app/MainWindow.h"
-#include "app/WindowSettings.h"
+#include "app/SettingsKeys.h"
 #include "app/UiTools.h"
+#include "app/WindowSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,9 +100,9 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
     auto *g = new QGridLayout(grOther);
     tight(g);
     cbxCrossDoubleWidth = new QCheckBox(QStringLiteral("Cross doublewidth"), grOther);
-    cbxCrossDoubleWidth->setObjectName(QStringLiteral("cbxCrossDoubleWidth"));
+    cbxCrossDoubleWidth->setObjectName(SettingsKeys::CrossDoubleWidth);
     cbxCrossDashLine = new QCheckBox(QStringLiteral("Cross dash line"), grOther);
-    cbxCrossDashLine->setObjectName(QStringLiteral("cbxCrossDashLine"));
+    cbxCrossDashLine->setObjectName(SettingsKeys::CrossDashLine);
     pnlCrossColor = new QFrame(grOther);
     pnlCrossColor->setObjectName(QStringLiteral("pnlCrossColor"));
     pnlCrossColor->setFixedSize(40, 20);
@@ -132,22 +131,18 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
     connect(cbxCrossDashLine, &QCheckBox::clicked, this, &SettingsWindow::cbxCrossDashLineClick);
     connect(btnAddPicture, &QPushButton::clicked, this, &SettingsWindow::btnAddPictureClick);
 
-    cbUploadPort->setEditText(windowSettings->read(QStringLiteral("com_port"), defaultPort()));
-    cbBaud->setEditText(windowSettings->read(QStringLiteral("baud"), "115200"));
-    cbxDisplayFromRAM->setChecked(windowSettings->read(QStringLiteral("play_from_ram"), false));
-    UiTools::setCheckedSilently(
-        cbxPlayOnSrcImg, windowSettings->read(QStringLiteral("mm_play_on_src_img"), true));
-    UiTools::setCheckedSilently(
-        cbxPlayOnScaledImg, windowSettings->read(QStringLiteral("mm_play_on_scaled_img"), true));
-    UiTools::setCheckedSilently(
-        cbxCrossDoubleWidth, windowSettings->read(QStringLiteral("cbxCrossDoubleWidth"), false));
+    cbUploadPort->setEditText(windowSettings->read(SettingsKeys::Port, defaultPort()));
+    cbBaud->setEditText(windowSettings->read(SettingsKeys::Baud, "115200"));
+    cbxDisplayFromRAM->setChecked(windowSettings->read(SettingsKeys::DisplayFromRam, false));
+    UiTools::setCheckedSilently(cbxPlayOnSrcImg,
+                                windowSettings->read(SettingsKeys::PlayOnSourceImage, true));
+    UiTools::setCheckedSilently(cbxPlayOnScaledImg,
+                                windowSettings->read(SettingsKeys::PlayOnScaledImage, true));
+    UiTools::setCheckedSilently(cbxCrossDoubleWidth,
+                                windowSettings->read(SettingsKeys::CrossDoubleWidth, false));
     UiTools::setCheckedSilently(cbxCrossDashLine,
-                                 windowSettings->read(QStringLiteral("cbxCrossDashLine"), true));
-    setCrossColor(
-        ColorRef(windowSettings->read(QStringLiteral("cross_color"), int(DefaultCrossColor))));
-
-    if (MainWindow *form = Windows::form1())
-        QMetaObject::invokeMethod(form, &MainWindow::WMSettingsWindowReady, Qt::QueuedConnection);
+                                windowSettings->read(SettingsKeys::CrossDashLine, true));
+    setCrossColor(ColorRef(windowSettings->read(SettingsKeys::CrossColor, int(DefaultCrossColor))));
 }
 
 QGroupBox *SettingsWindow::buildDisplaysGroup()
@@ -221,10 +216,7 @@ QString SettingsWindow::baudText() const
 
 void SettingsWindow::AdvGlowButton4Click()
 {
-    if (MainWindow *form = Windows::form1()) {
-        form->SaveDisplaysInfo();
-        form->ComPortConnect();
-    }
+    emit saveClicked();
     accept();
 }
 
@@ -261,14 +253,11 @@ DisplayRecords::SettingsRows SettingsWindow::displayRows() const
 
 void SettingsWindow::cbUploadPortDropDown()
 {
-    MainWindow *form = Windows::form1();
-    if (!form)
-        return;
     // The typed text (a path such as the virtual display's link) survives the refill.
     const QString typed = cbUploadPort->currentText();
     const int remembered = cbUploadPort->currentIndex();
     QStringList ports;
-    form->ZelUsbDetector1->GetAvailableComPorts(ports, false);
+    PortWatcher().GetAvailableComPorts(ports, false);
     const QSignalBlocker block(cbUploadPort);
     cbUploadPort->clear();
     cbUploadPort->addItems(ports);
@@ -309,24 +298,26 @@ void SettingsWindow::setCrossColor(ColorRef colour)
                                                 "solid #808080; }")
                                      .arg(Colors::toQColor(colour).name()));
     pnlCrossColor->setProperty("colorRef", uint(colour));
-    if (MainWindow *form = Windows::form1())
-        form->CrossColor = colour;
+}
+
+ColorRef SettingsWindow::crossColor() const
+{
+    return pnlCrossColor->property("colorRef").toUInt();
+}
+
+bool SettingsWindow::crossDashLineChecked() const
+{
+    return cbxCrossDashLine->isChecked();
 }
 
 void SettingsWindow::cbxCrossDoubleWidthClick()
 {
-    if (MainWindow *form = Windows::form1()) {
-        form->CrossDoubleWidth = cbxCrossDoubleWidth->isChecked();
-        form->RefreshGrid();
-    }
+    emit crossStyleChanged();
 }
 
 void SettingsWindow::cbxCrossDashLineClick()
 {
-    if (MainWindow *form = Windows::form1()) {
-        form->CrossDashLine = cbxCrossDashLine->isChecked();
-        form->RefreshGrid();
-    }
+    emit crossStyleChanged();
 }
 
 void SettingsWindow::pnlCrossColorClick()
@@ -337,16 +328,14 @@ void SettingsWindow::pnlCrossColorClick()
     if (!chosen)
         return;
     setCrossColor(Colors::fromQColor(*chosen));
-    if (MainWindow *form = Windows::form1())
-        form->RefreshGrid();
+    emit crossStyleChanged();
 }
 
 void SettingsWindow::btnAddPictureClick()
 {
     setCrossColor(DefaultCrossColor);
-    windowSettings->save(QStringLiteral("cross_color"), int(DefaultCrossColor));
-    if (MainWindow *form = Windows::form1())
-        form->RefreshGrid();
+    windowSettings->save(SettingsKeys::CrossColor, int(DefaultCrossColor));
+    emit crossStyleChanged();
 }
 
 void SettingsWindow::showEvent(QShowEvent *event)
@@ -364,16 +353,15 @@ void SettingsWindow::done(int result)
 
 void SettingsWindow::saveKeys()
 {
-    windowSettings->save(QStringLiteral("com_port"), cbUploadPort->currentText());
-    windowSettings->save(QStringLiteral("baud"), cbBaud->currentText());
-    windowSettings->save(QStringLiteral("play_from_ram"), cbxDisplayFromRAM->isChecked());
-    windowSettings->save(QStringLiteral("mm_play_on_src_img"), cbxPlayOnSrcImg->isChecked());
-    windowSettings->save(QStringLiteral("mm_play_on_scaled_img"),
-                           cbxPlayOnScaledImg->isChecked());
-    windowSettings->save(QStringLiteral("cbxCrossDoubleWidth"), cbxCrossDoubleWidth->isChecked());
-    windowSettings->save(QStringLiteral("cbxCrossDashLine"), cbxCrossDashLine->isChecked());
-    windowSettings->save(QStringLiteral("cross_color"),
-                           int(pnlCrossColor->property("colorRef").toUInt()));
+    windowSettings->save(SettingsKeys::Port, cbUploadPort->currentText());
+    windowSettings->save(SettingsKeys::Baud, cbBaud->currentText());
+    windowSettings->save(SettingsKeys::DisplayFromRam, cbxDisplayFromRAM->isChecked());
+    windowSettings->save(SettingsKeys::PlayOnSourceImage, cbxPlayOnSrcImg->isChecked());
+    windowSettings->save(SettingsKeys::PlayOnScaledImage, cbxPlayOnScaledImg->isChecked());
+    windowSettings->save(SettingsKeys::CrossDoubleWidth, cbxCrossDoubleWidth->isChecked());
+    windowSettings->save(SettingsKeys::CrossDashLine, cbxCrossDashLine->isChecked());
+    windowSettings->save(SettingsKeys::CrossColor,
+                         int(pnlCrossColor->property("colorRef").toUInt()));
 }
 
 bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)

@@ -25,6 +25,8 @@ public:
     ~SettingsWindow() override;
 
     bool crossDoubleWidthChecked() const;
+    bool crossDashLineChecked() const;
+    ColorRef crossColor() const;
     bool playOnScaledImageChecked() const;
     bool displayFromRamChecked() const;
     QString portText() const;
@@ -72,6 +74,12 @@ public slots:
     void cbxCrossDashLineClick();
     void pnlCrossColorClick();
     void btnAddPictureClick();
+
+signals:
+    // Save was pressed: the display records and the link follow the fields.
+    void saveClicked();
+    // The centre cross's colour, dash or width changed.
+    void crossStyleChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

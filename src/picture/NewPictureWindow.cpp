@@ -1,8 +1,7 @@
 #include "picture/NewPictureWindow.h"
 
-#include "app/AppWindows.h"
 #include "app/ScreenFit.h"
-#include "app/MainWindow.h"
+#include "app/SettingsKeys.h"
 #include "app/WindowSettings.h"
 #include "picture/ColorRef.h"
 
@@ -22,8 +21,8 @@
 
 namespace {
 
-const QString kWidthKey = QStringLiteral("new_pic_width");
-const QString kHeightKey = QStringLiteral("new_pic_height");
+const QString &kWidthKey = SettingsKeys::NewPictureWidth;
+const QString &kHeightKey = SettingsKeys::NewPictureHeight;
 const QString kDefaultSide = QStringLiteral("16");
 
 // The presets by shortcut number (1 to 7). 5 and 6 stand in the right column the other way
@@ -196,12 +195,10 @@ void NewPictureWindow::showEvent(QShowEvent *event)
     // The custom choice keeps the last confirmed size even when the fields are overridden below.
     RadioButton8->setText(Edit1->text() + QLatin1Char('x') + Edit2->text());
 
-    if (const MainWindow *form1 = Windows::form1()) {
-        if (form1->copiedSelectionWidth > 0)
-            Edit1->setText(QString::number(form1->copiedSelectionWidth));
-        if (form1->copiedSelectionHeight > 0)
-            Edit2->setText(QString::number(form1->copiedSelectionHeight));
-    }
+    if (m_copiedSelection.width() > 0)
+        Edit1->setText(QString::number(m_copiedSelection.width()));
+    if (m_copiedSelection.height() > 0)
+        Edit2->setText(QString::number(m_copiedSelection.height()));
     if (const QClipboard *clipboard = QGuiApplication::clipboard()) {
         const QImage bitmap = clipboard->image();
         if (!bitmap.isNull()) {
@@ -226,12 +223,8 @@ void NewPictureWindow::hideEvent(QHideEvent *event)
 // Client areas, as windowSettings keeps positions: the frame is not known before the first show.
 void NewPictureWindow::centreOverMainWindow()
 {
-    const QWidget *main = Windows::form1();
-    if (!main)
-        main = parentWidget();
-    if (!main)
-        return;
-    ScreenFit::centreOver(this, main);
+    if (const QWidget *main = parentWidget())
+        ScreenFit::centreOver(this, main);
 }
 
 // Exclusive radio buttons cannot be unchecked directly; lifting the exclusivity for a moment
@@ -296,16 +289,12 @@ void NewPictureWindow::btnOKClick()
     int width = 0;
     const bool widthOk = acceptField(Edit1, width);
     m_width = width;
-    if (MainWindow *form1 = Windows::form1())
-        form1->new_pic_width = width;
     if (!widthOk)
         return;
 
     int height = 0;
     const bool heightOk = acceptField(Edit2, height);
     m_height = height;
-    if (MainWindow *form1 = Windows::form1())
-        form1->new_pic_height = height;
     if (!heightOk)
         return;
 

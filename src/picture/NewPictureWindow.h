@@ -3,6 +3,7 @@
 #include "picture/ColorRef.h"
 
 #include <QDialog>
+#include <QSize>
 
 class QGroupBox;
 class QKeyEvent;
@@ -28,10 +29,11 @@ public:
     // Background of a field that held an unusable size (0x00BBGGRR).
     static constexpr ColorRef InvalidFieldColor = 0xCACAFF;
 
-    // The size last read by OK, also when it was refused; the main window's new_pic_width and
-    // new_pic_height receive the same values.
+    // The size last read by OK, also when it was refused.
     int resultWidth() const { return m_width; }
     int resultHeight() const { return m_height; }
+    // The size of the last selection copied in this run (0 x 0 until then): offered first.
+    void setCopiedSelectionSize(QSize size) { m_copiedSelection = size; }
 
     // Handlers, public so the main window and tests can drive the window as the user does.
     void btnOKClick();
@@ -70,6 +72,7 @@ protected:
 
 private:
     QRadioButton *presetButton(int number) const;
+    // Over the window that opened it (its parent).
     void centreOverMainWindow();
     void uncheckAllRadioButtons();
     // Reads one field for OK; marks it and returns false when its size is out of range.
@@ -80,4 +83,5 @@ private:
 
     int m_width = 16;
     int m_height = 16;
+    QSize m_copiedSelection{0, 0};
 };

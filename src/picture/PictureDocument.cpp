@@ -2,6 +2,17 @@
 
 PictureDocument::PictureDocument(QObject *parent) : QObject(parent) {}
 
+QImage PictureDocument::startPicture()
+{
+    static const char *const rows[8] = {"........", ".RR..RR.", "RRRRRRRR", "RRRRRRRR",
+                                        ".RRRRRR.", "..RRRR..", "...RR...", "........"};
+    QImage img(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            img.setPixel(x, y, rows[y][x] == 'R' ? qRgb(0xF0, 0x20, 0x40) : qRgb(0, 0, 0));
+    return img;
+}
+
 void PictureDocument::setPicture(const QImage &picture)
 {
     m_picture = picture;

@@ -17,6 +17,9 @@ class PictureDocument : public QObject
 public:
     explicit PictureDocument(QObject *parent = nullptr);
 
+    // The picture the editor starts with, before any is opened or made: an 8 x 8 heart.
+    static QImage startPicture();
+
     const QImage &picture() const { return m_picture; }
     QSize size() const { return m_picture.size(); }
 

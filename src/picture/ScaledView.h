@@ -17,11 +17,11 @@ constexpr qint64 MaxScaledPixels = 32000000;
 
 // How the overlay is drawn; mirrors the main window's and the Settings window's controls.
 struct GridOptions {
-    bool grid = false;          // "Grid" checked
-    bool cross = false;         // "Cross" checked
+    bool grid = false;  // "Grid" checked
+    bool cross = false; // "Cross" checked
     ColorRef crossColor = 0x981FE0;
     bool crossDashLine = true;
-    bool crossDoubleWidth = false;  // only counts when the Settings window exists
+    bool crossDoubleWidth = false; // only counts when the Settings window exists
 };
 
 // The largest magnification <= requested (and >= 1) at which a width x height picture stays
@@ -36,4 +36,4 @@ QImage renderScaled(const QImage &source, int s);
 // main window does for a magnification of 4 or more. Does nothing when options.grid is off.
 void drawGridAndCross(QImage &scaled, int s, const GridOptions &options);
 
-}  // namespace ScaledView
+} // namespace ScaledView

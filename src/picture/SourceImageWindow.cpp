@@ -1,10 +1,8 @@
 #include "picture/SourceImageWindow.h"
 
-#include "app/AppWindows.h"
-#include "app/MainWindow.h"
 #include "app/WindowSettings.h"
-#include "movie/MovieMakerWindow.h"
 #include "picture/ImageControl.h"
+#include "picture/PictureDocument.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,24 +12,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace {
-
-// The picture the program starts with, before any is opened or made: an 8 x 8 heart.
-QImage startPicture()
-{
-    static const char *const rows[8] = {"........", ".RR..RR.", "RRRRRRRR", "RRRRRRRR",
-                                        ".RRRRRR.", "..RRRR..", "...RR...", "........"};
-    QImage img(8, 8, QImage::Format_RGB32);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            img.setPixel(x, y, rows[y][x] == 'R' ? qRgb(0xF0, 0x20, 0x40) : qRgb(0, 0, 0));
-    return img;
-}
-
-} // namespace
-
-SourceImageWindow::SourceImageWindow(MainWindow *form1)
-    : QWidget(form1, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form1(form1)
+SourceImageWindow::SourceImageWindow(const PictureDocument &document, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_document(document)
 {
     setObjectName(QStringLiteral("frmImgSource"));
     setWindowTitle(QStringLiteral("SRC IMAGE"));
@@ -73,7 +56,6 @@ SourceImageWindow::SourceImageWindow(MainWindow *form1)
     imgSource = new ImageControl(m_content);
     imgSource->setObjectName(QStringLiteral("imgSource"));
     imgSource->setCursor(Qt::SizeAllCursor);
-    imgSource->setImage(startPicture());
     imgSource->move(11, 34);
     ScrollBox1->setWidget(m_content);
     layoutContent();
@@ -82,11 +64,8 @@ SourceImageWindow::SourceImageWindow(MainWindow *form1)
                        static_cast<QWidget *>(imgSource)})
         w->installEventFilter(this);
 
-    form1->setSourceImageControl(imgSource);
-    form1->LoadImageToScrollBox(form1->Image2, form1->magnification());
-    if (form1->cbxGrid->isChecked())
-        form1->RefreshGrid();
-    QMetaObject::invokeMethod(form1, &MainWindow::WMSourceWindowReady, Qt::QueuedConnection);
+    connect(&document, &PictureDocument::changed, this, &SourceImageWindow::showDocument);
+    showDocument();
 }
 
 SourceImageWindow::~SourceImageWindow()
@@ -94,10 +73,13 @@ SourceImageWindow::~SourceImageWindow()
     windowSettings->windowDestroyed();
 }
 
-void SourceImageWindow::setSizeTexts(const QString &resText, const QString &bytesText)
+void SourceImageWindow::showDocument()
 {
-    Label1->setText(resText);
-    Label2->setText(bytesText);
+    const QImage &picture = m_document.picture();
+    imgSource->setImage(picture);
+    Label1->setText(QStringLiteral("res: %1x%2").arg(picture.width()).arg(picture.height()));
+    Label2->setText(
+        QStringLiteral("bytes: %1").arg(qint64(picture.width()) * picture.height() * 3 + 4));
     for (QLabel *l : {Label1, Label2})
         l->adjustSize();
     layoutContent();
@@ -153,13 +135,8 @@ bool SourceImageWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Leave:
-        if (watched == ScrollBox1->viewport() || watched == imgSource) {
-            MovieMakerWindow *movie = Windows::movieMaker();
-            if (!(movie && movie->isPlaying())) {
-                m_form1->activateWindow();
-                m_form1->setFocus();
-            }
-        }
+        if (watched == ScrollBox1->viewport() || watched == imgSource)
+            emit pointerLeft();
         break;
     default:
         break;

@@ -5,25 +5,27 @@
 class ImageControl;
 class QLabel;
 class QScrollArea;
-class MainWindow;
+class PictureDocument;
 class WindowSettings;
 
-// The floating "SRC IMAGE" window: holds the picture itself (imgSource) and shows it at 1:1
-// with its resolution and byte count; dragged by its inside, shown and hidden with Q.
+// The floating "SRC IMAGE" window: shows the picture at 1:1 (imgSource) with its resolution and
+// byte count, following the document; dragged by its inside, shown and hidden with Q.
 class SourceImageWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SourceImageWindow(MainWindow *form1);
+    SourceImageWindow(const PictureDocument &document, QWidget *parent = nullptr);
     ~SourceImageWindow() override;
-
-    void setSizeTexts(const QString &resText, const QString &bytesText);
 
     WindowSettings *windowSettings = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     ImageControl *imgSource = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
+
+signals:
+    // The pointer left the picture: the editor takes the keyboard back.
+    void pointerLeft();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -32,7 +34,8 @@ protected:
 
 private:
     void layoutContent();
-    MainWindow *m_form1 = nullptr;
+    void showDocument();
+    const PictureDocument &m_document;
     QWidget *m_content = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset;

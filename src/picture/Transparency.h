@@ -26,4 +26,4 @@ void drawPngTransparent(int x, int y, bool useTransparency, Mode mode, ColorRef 
 // (Format_ARGB32).
 QImage setPngAlphaFromColor(const QImage &png, ColorRef colour);
 
-}  // namespace Transparency
+} // namespace Transparency
