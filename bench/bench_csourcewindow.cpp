@@ -6,8 +6,8 @@
 // answer while the text loaded.
 #include "app/AppWindows.h"
 #include "app/AssetStore.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
+#include "app/SettingsStore.h"
 #include "app/UserFolders.h"
 #include "csource/CSourceEditor.h"
 #include "csource/CSourceGenerator.h"
@@ -134,7 +134,7 @@ std::unique_ptr<AppWindows> windowsWithPhoto()
     windows->Form1->show();
     while (!windows->Form1->startupComplete())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    windows->Form1->setSourceImage(photo());
+    windows->Form1->document().setPicture(photo());
     // The main window redraws the new picture from a timer; that work is not the C source
     // window's, so it is done before anything is measured.
     QElapsedTimer settle;
@@ -160,7 +160,7 @@ void BM_CSourceWindowFirstClick_1280x1024(benchmark::State &state)
         before = memoryBaseline();
         state.ResumeTiming();
 
-        windows->Form1->btnGenCsource->click();
+        windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
         stall = qMax(stall, waitFor(until, editor, counter, 0));
 
         state.PauseTiming();
@@ -187,7 +187,7 @@ void BM_CSourceWindowClickAgain_1280x1024(benchmark::State &state)
     auto windows = windowsWithPhoto();
     CSourceEditor *editor = windows->frmCsource->Memo1;
     PaintCounter counter(editor->viewport());
-    windows->Form1->btnGenCsource->click();
+    windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
     waitFor(WholeText, editor, counter, 0);
 
     double before = 0;
@@ -200,7 +200,7 @@ void BM_CSourceWindowClickAgain_1280x1024(benchmark::State &state)
         const int paints = counter.paints;
         state.ResumeTiming();
 
-        windows->Form1->btnGenCsource->click();
+        windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
         stall = qMax(stall, waitFor(until, editor, counter, paints));
 
         state.PauseTiming();
@@ -229,7 +229,7 @@ void BM_CSourceWindowCopyAllRightAway_1280x1024(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const int paints = counter.paints;
-        windows->Form1->btnGenCsource->click();
+        windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
         waitFor(Painted, editor, counter, paints);
         state.counters["lines_in"] = editor->blockCount();
         state.ResumeTiming();

@@ -1,10 +1,11 @@
 // The editor's main window: time from creating the windows to a ready main window, and the
-// whole RefreshGrid (render, grid, texts, caption) as the user triggers it.
+// whole view refresh (render, grid, texts, caption) as the user triggers it.
 #include "app/AppWindows.h"
 #include "app/AssetStore.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
+#include "app/SettingsStore.h"
 #include "app/UserFolders.h"
+#include "picture/PictureView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -58,19 +59,22 @@ static void BM_StartToReadyMainWindow(benchmark::State &state)
 }
 BENCHMARK(BM_StartToReadyMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// RefreshGrid of the main window with grid and cross on, for a picture of range(0) x range(1)
+// The main window's view refresh with grid and cross on, for a picture of range(0) x range(1)
 // at the largest magnification it allows.
-static void BM_RefreshGrid(benchmark::State &state)
+static void BM_RefreshView(benchmark::State &state)
 {
     PrivateFolders folders;
     auto windows = startedWindows();
     MainWindow *form = windows->Form1;
-    form->cbxGrid->setChecked(true);
-    form->cbxCross->setChecked(true);
-    form->NewBlankPicture(int(state.range(0)), int(state.range(1)), 0x3050A0);
-    form->TrackBar1->setValue(30);
-    state.counters["magnification"] = form->TrackBar1->value();
+    form->view().setGridShown(true);
+    form->view().setCrossShown(true);
+    QImage picture(int(state.range(0)), int(state.range(1)), QImage::Format_RGB32);
+    picture.fill(qRgb(0xA0, 0x50, 0x30));
+    form->document().setPicture(picture);
+    form->view().setRequestedMagnification(30);
+    form->refreshView();
+    state.counters["magnification"] = form->view().magnification();
     for (auto _ : state)
-        form->RefreshGrid();
+        form->refreshView();
 }
-BENCHMARK(BM_RefreshGrid)->Args({64, 16})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshView)->Args({64, 16})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
