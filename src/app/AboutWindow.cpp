@@ -51,8 +51,8 @@ AboutWindow::AboutWindow(QWidget *parent)
     big.setBold(true);
     name->setFont(big);
     auto *program = new QLabel(QStringLiteral("Program: "), this);
-    lbVer = new QLabel(this);
-    lbVer->setObjectName(QStringLiteral("lbVer"));
+    m_versionLabel = new QLabel(this);
+    m_versionLabel->setObjectName(QStringLiteral("lbVer"));
     auto *description = new QPlainTextEdit(this);
     description->setObjectName(QStringLiteral("memDescription"));
     description->setReadOnly(true);
@@ -64,13 +64,13 @@ AboutWindow::AboutWindow(QWidget *parent)
     grid->addWidget(logo, 0, 0, 2, 1);
     grid->addWidget(name, 0, 1, 1, 2);
     grid->addWidget(program, 1, 1);
-    grid->addWidget(lbVer, 1, 2);
+    grid->addWidget(m_versionLabel, 1, 2);
     grid->addWidget(description, 2, 0, 1, 3);
     grid->setColumnStretch(2, 1);
 }
 
 void AboutWindow::showEvent(QShowEvent *event)
 {
-    lbVer->setText(UiTools::appVersionText());
+    m_versionLabel->setText(UiTools::appVersionText());
     QDialog::showEvent(event);
 }

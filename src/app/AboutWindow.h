@@ -11,8 +11,9 @@ class AboutWindow : public QDialog
 public:
     explicit AboutWindow(QWidget *parent = nullptr);
 
-    QLabel *lbVer = nullptr;
-
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *m_versionLabel = nullptr;
 };

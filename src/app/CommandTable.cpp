@@ -31,7 +31,7 @@ const Command *CommandTable::forKey(int key, Qt::KeyboardModifiers modifiers, bo
         for (const CommandKey &k : c.keys) {
             if (k.key != key || k.modifiers != held)
                 continue;
-            if (k.keypad && !keypad)
+            if (k.keypad != keypad)
                 continue;
             if (k.notWhileTyping && typing)
                 continue;

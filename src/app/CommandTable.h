@@ -13,7 +13,7 @@ struct CommandKey {
     Qt::Key key = Qt::Key_unknown;
     // Shift, Control, Alt and Meta must be exactly these.
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    // Only the key of the numeric keypad.
+    // The key of the numeric keypad (true), or of the main keys only (false).
     bool keypad = false;
     // Not while a text field has the focus (typing a colour takes the letter).
     bool notWhileTyping = false;

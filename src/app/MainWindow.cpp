@@ -486,7 +486,7 @@ void MainWindow::stopPlayback()
 {
     MovieMakerWindow *movie = m_windows.movieMaker;
     if (movie && movie->isPlaying()) {
-        movie->btnStopClick();
+        movie->stop();
         QCoreApplication::processEvents();
     }
 }

@@ -46,53 +46,52 @@ CSourceWindow::CSourceWindow(PictureDocument &document, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    btnTrueColor = button(this, "btnTrueColor", QStringLiteral("True color"));
-    btn256palette = button(this, "btn256palette", QStringLiteral("256 palette"));
-    btnGrayscale = button(this, "btnGrayscale", QStringLiteral("Grayscale"));
+    m_trueColorButton = button(this, "btnTrueColor", QStringLiteral("True color"));
+    m_paletteButton = button(this, "btn256palette", QStringLiteral("256 palette"));
+    m_grayscaleButton = button(this, "btnGrayscale", QStringLiteral("Grayscale"));
     // The caption's doubled ampersand shows as one "&".
-    AdvGlowButton7 = button(this, "AdvGlowButton7", QStringLiteral("Mono B&&W"));
-    AdvGlowButton7->setStyleSheet(QStringLiteral("color: white; background: #505050;"));
-    btnReverseDrawPicture =
+    m_monoButton = button(this, "AdvGlowButton7", QStringLiteral("Mono B&&W"));
+    m_monoButton->setStyleSheet(QStringLiteral("color: white; background: #505050;"));
+    m_readBackButton =
         button(this, "btnReverseDrawPicture", QStringLiteral("Reverse draw picture"));
-    AdvGlowButton2 = button(this, "AdvGlowButton2", QStringLiteral("Save as"));
-    for (QPushButton *b : {btnTrueColor, btn256palette, btnGrayscale, AdvGlowButton7,
-                           btnReverseDrawPicture, AdvGlowButton2})
+    m_saveAsButton = button(this, "AdvGlowButton2", QStringLiteral("Save as"));
+    for (QPushButton *b : {m_trueColorButton, m_paletteButton, m_grayscaleButton, m_monoButton,
+                           m_readBackButton, m_saveAsButton})
         top->addWidget(b);
     top->addStretch(1);
     layout->addLayout(top);
 
     auto *second = new QHBoxLayout;
-    AdvGlowButton4 = button(this, "AdvGlowButton4", QStringLiteral("clear"));
-    btnCopyAll = button(this, "btnCopyAll", QStringLiteral("Copy all"));
-    AdvGlowButton1 = button(this, "AdvGlowButton1", QStringLiteral("Copy only data"));
-    for (QPushButton *b : {AdvGlowButton4, btnCopyAll, AdvGlowButton1}) {
+    m_clearButton = button(this, "AdvGlowButton4", QStringLiteral("clear"));
+    m_copyAllButton = button(this, "btnCopyAll", QStringLiteral("Copy all"));
+    m_copyDataButton = button(this, "AdvGlowButton1", QStringLiteral("Copy only data"));
+    for (QPushButton *b : {m_clearButton, m_copyAllButton, m_copyDataButton}) {
         b->setMaximumHeight(22);
         second->addWidget(b);
     }
     second->addStretch(1);
     layout->addLayout(second);
 
-    Memo1 = new CSourceEditor(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    layout->addWidget(Memo1, 1);
+    m_editor = new CSourceEditor(this);
+    m_editor->setObjectName(QStringLiteral("Memo1"));
+    layout->addWidget(m_editor, 1);
 
-    connect(btnTrueColor, &QPushButton::clicked, this, &CSourceWindow::btnTrueColorClick);
-    connect(btn256palette, &QPushButton::clicked, this, &CSourceWindow::btn256paletteClick);
-    connect(btnGrayscale, &QPushButton::clicked, this, &CSourceWindow::btnGrayscaleClick);
-    connect(AdvGlowButton7, &QPushButton::clicked, this, &CSourceWindow::AdvGlowButton7Click);
-    connect(btnReverseDrawPicture, &QPushButton::clicked, this,
-            &CSourceWindow::btnReverseDrawPictureClick);
-    connect(AdvGlowButton2, &QPushButton::clicked, this, &CSourceWindow::AdvGlowButton2Click);
-    connect(btnCopyAll, &QPushButton::clicked, this, &CSourceWindow::btnCopyAllClick);
-    connect(AdvGlowButton1, &QPushButton::clicked, this, &CSourceWindow::AdvGlowButton1Click);
-    connect(AdvGlowButton4, &QPushButton::clicked, this, &CSourceWindow::AdvGlowButton4Click);
-    connect(Memo1, &CSourceEditor::mouseEntered, this, [this] {
+    connect(m_trueColorButton, &QPushButton::clicked, this, &CSourceWindow::onTrueColorClicked);
+    connect(m_paletteButton, &QPushButton::clicked, this, &CSourceWindow::onPaletteClicked);
+    connect(m_grayscaleButton, &QPushButton::clicked, this, &CSourceWindow::onGrayscaleClicked);
+    connect(m_monoButton, &QPushButton::clicked, this, &CSourceWindow::onMonoClicked);
+    connect(m_readBackButton, &QPushButton::clicked, this, &CSourceWindow::onReadBackClicked);
+    connect(m_saveAsButton, &QPushButton::clicked, this, &CSourceWindow::onSaveAsClicked);
+    connect(m_copyAllButton, &QPushButton::clicked, this, &CSourceWindow::onCopyAllClicked);
+    connect(m_copyDataButton, &QPushButton::clicked, this, &CSourceWindow::onCopyDataClicked);
+    connect(m_clearButton, &QPushButton::clicked, this, &CSourceWindow::onClearClicked);
+    connect(m_editor, &CSourceEditor::mouseEntered, this, [this] {
         activateWindow();
-        Memo1->setFocus();
+        m_editor->setFocus();
     });
 
     // The window sees Escape before its controls, the editor included.
-    Memo1->installEventFilter(this);
+    m_editor->installEventFilter(this);
 }
 
 CSourceWindow::~CSourceWindow()
@@ -102,7 +101,7 @@ CSourceWindow::~CSourceWindow()
 
 QString CSourceWindow::textWithCrLf() const
 {
-    return CSourceGenerator::withCrLf(Memo1->toPlainText());
+    return CSourceGenerator::withCrLf(m_editor->toPlainText());
 }
 
 void CSourceWindow::showTrueColourSource()
@@ -110,9 +109,9 @@ void CSourceWindow::showTrueColourSource()
     // The picture stays converted to 24 bits, as the text describes it.
     if (m_document.picture().format() != QImage::Format_RGB32)
         m_document.setPicture(m_document.picture().convertToFormat(QImage::Format_RGB32));
-    Memo1->clear();
+    m_editor->clear();
     // One pass straight to the editor's text; the line list is slow for large pictures.
-    Memo1->setPlainText(CSourceGenerator::generateEditorText(
+    m_editor->setPlainText(CSourceGenerator::generateEditorText(
         m_document.picture(), CSourceGenerator::Mode::TrueColor,
         CSourceGenerator::arrayNameForFile(m_document.fileName())));
     showInFront();
@@ -120,11 +119,11 @@ void CSourceWindow::showTrueColourSource()
 
 void CSourceWindow::showPaletteSource(QImage reduced)
 {
-    Memo1->clear();
+    m_editor->clear();
     if (reduced.format() != QImage::Format_RGB32)
         reduced = reduced.convertToFormat(QImage::Format_RGB32);
     // The picture is already reduced: the palette form of exactly these colours.
-    Memo1->addLines(CSourceGenerator::paletteLines(
+    m_editor->addLines(CSourceGenerator::paletteLines(
         reduced, CSourceGenerator::arrayNameForFile(m_document.fileName())));
     showInFront();
 }
@@ -136,7 +135,7 @@ void CSourceWindow::showInFront()
     activateWindow();
 }
 
-void CSourceWindow::btnTrueColorClick()
+void CSourceWindow::onTrueColorClicked()
 {
     UiTools::BusyCursor busy;
     showTrueColourSource();
@@ -152,24 +151,24 @@ void CSourceWindow::generateReduced(int mode)
     showPaletteSource(working);
 }
 
-void CSourceWindow::btn256paletteClick()
+void CSourceWindow::onPaletteClicked()
 {
     generateReduced(1);
 }
 
-void CSourceWindow::btnGrayscaleClick()
+void CSourceWindow::onGrayscaleClicked()
 {
     generateReduced(2);
 }
 
-void CSourceWindow::AdvGlowButton7Click()
+void CSourceWindow::onMonoClicked()
 {
     UiTools::showInfo(QStringLiteral("Not available now"), UiTools::TitleInfo, this);
 }
 
-void CSourceWindow::btnReverseDrawPictureClick()
+void CSourceWindow::onReadBackClicked()
 {
-    const QString text = Memo1->toPlainText();
+    const QString text = m_editor->toPlainText();
     CSourceReader::ReadResult result;
     {
         UiTools::BusyCursor busy;
@@ -186,7 +185,7 @@ void CSourceWindow::btnReverseDrawPictureClick()
         emit statusMessage(result.message);
 }
 
-void CSourceWindow::AdvGlowButton2Click()
+void CSourceWindow::onSaveAsClicked()
 {
     FileDialogRequest request;
     request.caption = QStringLiteral("Save C source");
@@ -204,7 +203,7 @@ void CSourceWindow::AdvGlowButton2Click()
                              QDir::separator());
 
     QSaveFile file(name);
-    const QByteArray bytes = CSourceGenerator::savedText(Memo1->toPlainText());
+    const QByteArray bytes = CSourceGenerator::savedText(m_editor->toPlainText());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         UiTools::showError(QStringLiteral("Cannot write \"%1\": %2.")
                                .arg(QDir::toNativeSeparators(name), file.errorString()),
@@ -212,14 +211,14 @@ void CSourceWindow::AdvGlowButton2Click()
     }
 }
 
-void CSourceWindow::btnCopyAllClick()
+void CSourceWindow::onCopyAllClicked()
 {
     QGuiApplication::clipboard()->setText(textWithCrLf());
 }
 
-void CSourceWindow::AdvGlowButton1Click()
+void CSourceWindow::onCopyDataClicked()
 {
-    const QString data = CSourceGenerator::onlyDataText(Memo1->toPlainText());
+    const QString data = CSourceGenerator::onlyDataText(m_editor->toPlainText());
     // Without an array in the text there is nothing worth copying; the clipboard keeps its text.
     if (data.isEmpty()) {
         QApplication::beep();
@@ -228,9 +227,9 @@ void CSourceWindow::AdvGlowButton1Click()
     QGuiApplication::clipboard()->setText(data);
 }
 
-void CSourceWindow::AdvGlowButton4Click()
+void CSourceWindow::onClearClicked()
 {
-    Memo1->clear();
+    m_editor->clear();
 }
 
 bool CSourceWindow::eventFilter(QObject *watched, QEvent *event)

@@ -18,16 +18,8 @@ public:
     ~CSourceWindow() override;
 
     WindowSettings *windowSettings = nullptr;
-    QPushButton *btnTrueColor = nullptr;
-    QPushButton *btn256palette = nullptr;
-    QPushButton *btnGrayscale = nullptr;
-    QPushButton *AdvGlowButton7 = nullptr;
-    QPushButton *btnReverseDrawPicture = nullptr;
-    QPushButton *AdvGlowButton2 = nullptr;
-    QPushButton *btnCopyAll = nullptr;
-    QPushButton *AdvGlowButton1 = nullptr;
-    QPushButton *AdvGlowButton4 = nullptr;
-    CSourceEditor *Memo1 = nullptr;
+    // The text editor ("Memo1").
+    CSourceEditor *editor() const { return m_editor; }
 
     // The picture's true-colour source (the picture is converted to 24 bits), shown in front.
     void showTrueColourSource();
@@ -37,16 +29,16 @@ public:
     // The editor's whole text as copied and saved: every line followed by CR LF.
     QString textWithCrLf() const;
 
-public slots:
-    void btnTrueColorClick();
-    void btn256paletteClick();
-    void btnGrayscaleClick();
-    void AdvGlowButton7Click();
-    void btnReverseDrawPictureClick();
-    void AdvGlowButton2Click();
-    void btnCopyAllClick();
-    void AdvGlowButton1Click();
-    void AdvGlowButton4Click();
+private slots:
+    void onTrueColorClicked();
+    void onPaletteClicked();
+    void onGrayscaleClicked();
+    void onMonoClicked();
+    void onReadBackClicked();
+    void onSaveAsClicked();
+    void onCopyAllClicked();
+    void onCopyDataClicked();
+    void onClearClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,4 +54,14 @@ private:
     void generateReduced(int mode);
     void showInFront();
     PictureDocument &m_document;
+    QPushButton *m_trueColorButton = nullptr;
+    QPushButton *m_paletteButton = nullptr;
+    QPushButton *m_grayscaleButton = nullptr;
+    QPushButton *m_monoButton = nullptr;
+    QPushButton *m_readBackButton = nullptr;
+    QPushButton *m_saveAsButton = nullptr;
+    QPushButton *m_copyAllButton = nullptr;
+    QPushButton *m_copyDataButton = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    CSourceEditor *m_editor = nullptr;
 };

@@ -54,114 +54,116 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
     outer->addLayout(columns, 1);
     auto *layout = new QVBoxLayout;
     columns->addLayout(layout);
-    grUart = new QGroupBox(QStringLiteral(" UART "), this);
-    grUart->setObjectName(QStringLiteral("grUart"));
-    auto *uart = new QVBoxLayout(grUart);
+    m_uartGroup = new QGroupBox(QStringLiteral(" UART "), this);
+    m_uartGroup->setObjectName(QStringLiteral("grUart"));
+    auto *uart = new QVBoxLayout(m_uartGroup);
     tight(uart);
-    cbxDisplayFromRAM = new QCheckBox(QStringLiteral("Display from RAM "), grUart);
-    cbxDisplayFromRAM->setObjectName(QStringLiteral("cbxDisplayFromRAM"));
-    auto *comGroup = new QGroupBox(QStringLiteral(" COM Port"), grUart);
+    m_displayFromRam = new QCheckBox(QStringLiteral("Display from RAM "), m_uartGroup);
+    m_displayFromRam->setObjectName(QStringLiteral("cbxDisplayFromRAM"));
+    auto *comGroup = new QGroupBox(QStringLiteral(" COM Port"), m_uartGroup);
     auto *com = new QGridLayout(comGroup);
     tight(com);
-    cbUploadPort = new DropDownComboBox(comGroup);
-    cbUploadPort->setObjectName(QStringLiteral("cbUploadPort"));
-    cbUploadPort->setEditable(true);
-    cbUploadPort->setMinimumWidth(140);
-    connect(static_cast<DropDownComboBox *>(cbUploadPort), &DropDownComboBox::aboutToDropDown, this,
-            &SettingsWindow::cbUploadPortDropDown);
-    cbBaud = new QComboBox(comGroup);
-    cbBaud->setObjectName(QStringLiteral("cbBaud"));
-    cbBaud->setEditable(true);
-    cbBaud->addItems({QStringLiteral("115200"), QStringLiteral("250000"), QStringLiteral("500000"),
+    m_port = new DropDownComboBox(comGroup);
+    m_port->setObjectName(QStringLiteral("cbUploadPort"));
+    m_port->setEditable(true);
+    m_port->setMinimumWidth(140);
+    connect(static_cast<DropDownComboBox *>(m_port), &DropDownComboBox::aboutToDropDown, this,
+            &SettingsWindow::onPortListDropDown);
+    m_baud = new QComboBox(comGroup);
+    m_baud->setObjectName(QStringLiteral("cbBaud"));
+    m_baud->setEditable(true);
+    m_baud->addItems({QStringLiteral("115200"), QStringLiteral("250000"), QStringLiteral("500000"),
                       QStringLiteral("1000000")});
     com->addWidget(new QLabel(QStringLiteral("Port:"), comGroup), 0, 0);
-    com->addWidget(cbUploadPort, 0, 1);
+    com->addWidget(m_port, 0, 1);
     com->addWidget(new QLabel(QStringLiteral("Baud:"), comGroup), 1, 0);
-    com->addWidget(cbBaud, 1, 1);
-    uart->addWidget(cbxDisplayFromRAM);
+    com->addWidget(m_baud, 1, 1);
+    uart->addWidget(m_displayFromRam);
     uart->addWidget(comGroup);
-    layout->addWidget(grUart, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_uartGroup, 0, Qt::AlignLeft | Qt::AlignTop);
 
-    grMovieMaker = new QGroupBox(QStringLiteral(" Movie Maker settings  "), this);
-    grMovieMaker->setObjectName(QStringLiteral("grMovieMaker"));
-    auto *mm = new QVBoxLayout(grMovieMaker);
+    m_movieGroup = new QGroupBox(QStringLiteral(" Movie Maker settings  "), this);
+    m_movieGroup->setObjectName(QStringLiteral("grMovieMaker"));
+    auto *mm = new QVBoxLayout(m_movieGroup);
     tight(mm);
-    cbxPlayOnSrcImg = new QCheckBox(QStringLiteral("Play on SOURCE IMAGE"), grMovieMaker);
-    cbxPlayOnSrcImg->setObjectName(QStringLiteral("cbxPlayOnSrcImg"));
-    cbxPlayOnScaledImg = new QCheckBox(QStringLiteral("Play on SCALED IMAGE"), grMovieMaker);
-    cbxPlayOnScaledImg->setObjectName(QStringLiteral("cbxPlayOnScaledImg"));
-    mm->addWidget(cbxPlayOnSrcImg);
-    mm->addWidget(cbxPlayOnScaledImg);
-    layout->addWidget(grMovieMaker, 0, Qt::AlignLeft | Qt::AlignTop);
-    connect(cbxPlayOnSrcImg, &QCheckBox::clicked, this, &SettingsWindow::cbxPlayOnSrcImgClick);
+    m_playOnSource = new QCheckBox(QStringLiteral("Play on SOURCE IMAGE"), m_movieGroup);
+    m_playOnSource->setObjectName(QStringLiteral("cbxPlayOnSrcImg"));
+    m_playOnScaled = new QCheckBox(QStringLiteral("Play on SCALED IMAGE"), m_movieGroup);
+    m_playOnScaled->setObjectName(QStringLiteral("cbxPlayOnScaledImg"));
+    mm->addWidget(m_playOnSource);
+    mm->addWidget(m_playOnScaled);
+    layout->addWidget(m_movieGroup, 0, Qt::AlignLeft | Qt::AlignTop);
+    connect(m_playOnSource, &QCheckBox::clicked, this, &SettingsWindow::onPlayOnSourceClicked);
 
-    grOther = new QGroupBox(QStringLiteral(" Other "), this);
-    grOther->setObjectName(QStringLiteral("grOther"));
-    auto *g = new QGridLayout(grOther);
+    m_otherGroup = new QGroupBox(QStringLiteral(" Other "), this);
+    m_otherGroup->setObjectName(QStringLiteral("grOther"));
+    auto *g = new QGridLayout(m_otherGroup);
     tight(g);
-    cbxCrossDoubleWidth = new QCheckBox(QStringLiteral("Cross doublewidth"), grOther);
-    cbxCrossDoubleWidth->setObjectName(SettingsKeys::CrossDoubleWidth);
-    cbxCrossDashLine = new QCheckBox(QStringLiteral("Cross dash line"), grOther);
-    cbxCrossDashLine->setObjectName(SettingsKeys::CrossDashLine);
-    pnlCrossColor = new QFrame(grOther);
-    pnlCrossColor->setObjectName(QStringLiteral("pnlCrossColor"));
-    pnlCrossColor->setFixedSize(40, 20);
-    pnlCrossColor->setCursor(Qt::PointingHandCursor);
-    pnlCrossColor->setToolTip(QStringLiteral(" Transparent color picker "));
-    pnlCrossColor->installEventFilter(this);
-    btnAddPicture = new QPushButton(QStringLiteral("Set defaults"), grOther);
-    btnAddPicture->setObjectName(QStringLiteral("btnAddPicture"));
-    btnAddPicture->setAutoDefault(false);
-    g->addWidget(cbxCrossDoubleWidth, 0, 0, 1, 2);
-    g->addWidget(cbxCrossDashLine, 1, 0, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Cross color:"), grOther), 2, 0);
-    g->addWidget(pnlCrossColor, 2, 1);
-    g->addWidget(btnAddPicture, 3, 0, 1, 2);
-    layout->addWidget(grOther, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_crossDoubleWidth = new QCheckBox(QStringLiteral("Cross doublewidth"), m_otherGroup);
+    m_crossDoubleWidth->setObjectName(SettingsKeys::CrossDoubleWidth);
+    m_crossDashLine = new QCheckBox(QStringLiteral("Cross dash line"), m_otherGroup);
+    m_crossDashLine->setObjectName(SettingsKeys::CrossDashLine);
+    m_crossColorSwatch = new QFrame(m_otherGroup);
+    m_crossColorSwatch->setObjectName(QStringLiteral("pnlCrossColor"));
+    m_crossColorSwatch->setFixedSize(40, 20);
+    m_crossColorSwatch->setCursor(Qt::PointingHandCursor);
+    m_crossColorSwatch->setToolTip(QStringLiteral(" Transparent color picker "));
+    m_crossColorSwatch->installEventFilter(this);
+    m_crossDefaultsButton = new QPushButton(QStringLiteral("Set defaults"), m_otherGroup);
+    m_crossDefaultsButton->setObjectName(QStringLiteral("btnAddPicture"));
+    m_crossDefaultsButton->setAutoDefault(false);
+    g->addWidget(m_crossDoubleWidth, 0, 0, 1, 2);
+    g->addWidget(m_crossDashLine, 1, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Cross color:"), m_otherGroup), 2, 0);
+    g->addWidget(m_crossColorSwatch, 2, 1);
+    g->addWidget(m_crossDefaultsButton, 3, 0, 1, 2);
+    layout->addWidget(m_otherGroup, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch(1);
     columns->addWidget(buildDisplaysGroup(), 1, Qt::AlignTop);
-    AdvGlowButton4 = new QPushButton(QStringLiteral("Save"), this);
-    AdvGlowButton4->setObjectName(QStringLiteral("AdvGlowButton4"));
-    AdvGlowButton4->setDefault(true);
-    outer->addWidget(AdvGlowButton4, 0, Qt::AlignRight);
-    connect(AdvGlowButton4, &QPushButton::clicked, this, &SettingsWindow::AdvGlowButton4Click);
+    m_saveButton = new QPushButton(QStringLiteral("Save"), this);
+    m_saveButton->setObjectName(QStringLiteral("AdvGlowButton4"));
+    m_saveButton->setDefault(true);
+    outer->addWidget(m_saveButton, 0, Qt::AlignRight);
+    connect(m_saveButton, &QPushButton::clicked, this, &SettingsWindow::onSaveClicked);
 
-    connect(cbxCrossDoubleWidth, &QCheckBox::clicked, this,
-            &SettingsWindow::cbxCrossDoubleWidthClick);
-    connect(cbxCrossDashLine, &QCheckBox::clicked, this, &SettingsWindow::cbxCrossDashLineClick);
-    connect(btnAddPicture, &QPushButton::clicked, this, &SettingsWindow::btnAddPictureClick);
+    connect(m_crossDoubleWidth, &QCheckBox::clicked, this,
+            &SettingsWindow::onCrossDoubleWidthClicked);
+    connect(m_crossDashLine, &QCheckBox::clicked, this, &SettingsWindow::onCrossDashLineClicked);
+    connect(m_crossDefaultsButton, &QPushButton::clicked, this,
+            &SettingsWindow::onCrossDefaultsClicked);
 
-    cbUploadPort->setEditText(windowSettings->read(SettingsKeys::Port, defaultPort()));
-    cbBaud->setEditText(windowSettings->read(SettingsKeys::Baud, "115200"));
-    cbxDisplayFromRAM->setChecked(windowSettings->read(SettingsKeys::DisplayFromRam, false));
-    UiTools::setCheckedSilently(cbxPlayOnSrcImg,
+    m_port->setEditText(windowSettings->read(SettingsKeys::Port, defaultPort()));
+    m_baud->setEditText(windowSettings->read(SettingsKeys::Baud, "115200"));
+    m_displayFromRam->setChecked(windowSettings->read(SettingsKeys::DisplayFromRam, false));
+    UiTools::setCheckedSilently(m_playOnSource,
                                 windowSettings->read(SettingsKeys::PlayOnSourceImage, true));
-    UiTools::setCheckedSilently(cbxPlayOnScaledImg,
+    UiTools::setCheckedSilently(m_playOnScaled,
                                 windowSettings->read(SettingsKeys::PlayOnScaledImage, true));
-    UiTools::setCheckedSilently(cbxCrossDoubleWidth,
+    UiTools::setCheckedSilently(m_crossDoubleWidth,
                                 windowSettings->read(SettingsKeys::CrossDoubleWidth, false));
-    UiTools::setCheckedSilently(cbxCrossDashLine,
+    UiTools::setCheckedSilently(m_crossDashLine,
                                 windowSettings->read(SettingsKeys::CrossDashLine, true));
     setCrossColor(ColorRef(windowSettings->read(SettingsKeys::CrossColor, int(DefaultCrossColor))));
 }
 
 QGroupBox *SettingsWindow::buildDisplaysGroup()
 {
-    grDisplays = new QGroupBox(QStringLiteral(" LED Displays parameters "), this);
-    grDisplays->setObjectName(QStringLiteral("grDisplays"));
-    auto *v = new QVBoxLayout(grDisplays);
+    m_displaysGroup = new QGroupBox(QStringLiteral(" LED Displays parameters "), this);
+    m_displaysGroup->setObjectName(QStringLiteral("grDisplays"));
+    auto *v = new QVBoxLayout(m_displaysGroup);
     v->setContentsMargins(6, 2, 6, 4);
     v->setSpacing(2);
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         // The caption is padded to 38 characters, as the group's frame has always shown it.
-        auto *group = new QGroupBox(
-            QStringLiteral(" Display %1").arg(n).leftJustified(38, QLatin1Char(' ')), grDisplays);
+        auto *group =
+            new QGroupBox(QStringLiteral(" Display %1").arg(n).leftJustified(38, QLatin1Char(' ')),
+                          m_displaysGroup);
         auto *g = new QGridLayout(group);
         g->setContentsMargins(6, 0, 6, 4);
         g->setHorizontalSpacing(4);
         g->setVerticalSpacing(1);
-        DisplayFields &f = displayFields[size_t(i)];
+        DisplayFields &f = m_displayFields[size_t(i)];
         auto named = [&](QWidget *w, const QString &name) {
             w->setObjectName(name);
             return w;
@@ -196,25 +198,25 @@ QGroupBox *SettingsWindow::buildDisplaysGroup()
         g->addWidget(f.stacked, 1, 6);
         v->addWidget(group);
     }
-    return grDisplays;
+    return m_displaysGroup;
 }
 
 bool SettingsWindow::displayFromRamChecked() const
 {
-    return cbxDisplayFromRAM->isChecked();
+    return m_displayFromRam->isChecked();
 }
 
 QString SettingsWindow::portText() const
 {
-    return cbUploadPort->currentText();
+    return m_port->currentText();
 }
 
 QString SettingsWindow::baudText() const
 {
-    return cbBaud->currentText();
+    return m_baud->currentText();
 }
 
-void SettingsWindow::AdvGlowButton4Click()
+void SettingsWindow::onSaveClicked()
 {
     emit saveClicked();
     accept();
@@ -224,7 +226,7 @@ void SettingsWindow::showDisplays(const DisplayRecords::SettingsRows &rows)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         const DisplayRecords::SettingsFields &r = rows[i];
-        DisplayFields &f = displayFields[i];
+        DisplayFields &f = m_displayFields[i];
         f.connected->setChecked(r.connected);
         f.org->setText(r.org);
         f.width->setText(r.width);
@@ -239,7 +241,7 @@ DisplayRecords::SettingsRows SettingsWindow::displayRows() const
 {
     DisplayRecords::SettingsRows rows;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const DisplayFields &f = displayFields[i];
+        const DisplayFields &f = m_displayFields[i];
         rows[i].connected = f.connected->isChecked();
         rows[i].org = f.org->text();
         rows[i].width = f.width->text();
@@ -251,22 +253,22 @@ DisplayRecords::SettingsRows SettingsWindow::displayRows() const
     return rows;
 }
 
-void SettingsWindow::cbUploadPortDropDown()
+void SettingsWindow::onPortListDropDown()
 {
     // The typed text (a path such as the virtual display's link) survives the refill.
-    const QString typed = cbUploadPort->currentText();
-    const int remembered = cbUploadPort->currentIndex();
+    const QString typed = m_port->currentText();
+    const int remembered = m_port->currentIndex();
     QStringList ports;
     PortWatcher().GetAvailableComPorts(ports, false);
-    const QSignalBlocker block(cbUploadPort);
-    cbUploadPort->clear();
-    cbUploadPort->addItems(ports);
+    const QSignalBlocker block(m_port);
+    m_port->clear();
+    m_port->addItems(ports);
     if (!ports.isEmpty())
-        cbUploadPort->setCurrentIndex(0);
+        m_port->setCurrentIndex(0);
     if (remembered >= 0 && remembered < ports.size())
-        cbUploadPort->setCurrentIndex(remembered);
+        m_port->setCurrentIndex(remembered);
     else
-        cbUploadPort->setEditText(typed);
+        m_port->setEditText(typed);
 }
 
 SettingsWindow::~SettingsWindow()
@@ -276,53 +278,53 @@ SettingsWindow::~SettingsWindow()
 
 bool SettingsWindow::crossDoubleWidthChecked() const
 {
-    return cbxCrossDoubleWidth->isChecked();
+    return m_crossDoubleWidth->isChecked();
 }
 
 bool SettingsWindow::playOnScaledImageChecked() const
 {
-    return cbxPlayOnScaledImg->isChecked();
+    return m_playOnScaled->isChecked();
 }
 
-void SettingsWindow::cbxPlayOnSrcImgClick()
+void SettingsWindow::onPlayOnSourceClicked()
 {
     // Without the source image there is nothing to show scaled either.
-    if (!cbxPlayOnSrcImg->isChecked())
-        cbxPlayOnScaledImg->setChecked(false);
+    if (!m_playOnSource->isChecked())
+        m_playOnScaled->setChecked(false);
 }
 
 void SettingsWindow::setCrossColor(ColorRef colour)
 {
     colour &= 0xFFFFFF;
-    pnlCrossColor->setStyleSheet(QStringLiteral("#pnlCrossColor { background: %1; border: 1px "
-                                                "solid #808080; }")
-                                     .arg(Colors::toQColor(colour).name()));
-    pnlCrossColor->setProperty("colorRef", uint(colour));
+    m_crossColorSwatch->setStyleSheet(QStringLiteral("#pnlCrossColor { background: %1; border: 1px "
+                                                     "solid #808080; }")
+                                          .arg(Colors::toQColor(colour).name()));
+    m_crossColorSwatch->setProperty("colorRef", uint(colour));
 }
 
 ColorRef SettingsWindow::crossColor() const
 {
-    return pnlCrossColor->property("colorRef").toUInt();
+    return m_crossColorSwatch->property("colorRef").toUInt();
 }
 
 bool SettingsWindow::crossDashLineChecked() const
 {
-    return cbxCrossDashLine->isChecked();
+    return m_crossDashLine->isChecked();
 }
 
-void SettingsWindow::cbxCrossDoubleWidthClick()
+void SettingsWindow::onCrossDoubleWidthClicked()
 {
     emit crossStyleChanged();
 }
 
-void SettingsWindow::cbxCrossDashLineClick()
+void SettingsWindow::onCrossDashLineClicked()
 {
     emit crossStyleChanged();
 }
 
-void SettingsWindow::pnlCrossColorClick()
+void SettingsWindow::onCrossColorClicked()
 {
-    const ColorRef current = pnlCrossColor->property("colorRef").toUInt();
+    const ColorRef current = m_crossColorSwatch->property("colorRef").toUInt();
     const auto chosen = DialogProvider::current().color(this, Colors::toQColor(current),
                                                         QStringLiteral("Cross color"));
     if (!chosen)
@@ -331,7 +333,7 @@ void SettingsWindow::pnlCrossColorClick()
     emit crossStyleChanged();
 }
 
-void SettingsWindow::btnAddPictureClick()
+void SettingsWindow::onCrossDefaultsClicked()
 {
     setCrossColor(DefaultCrossColor);
     windowSettings->save(SettingsKeys::CrossColor, int(DefaultCrossColor));
@@ -353,22 +355,22 @@ void SettingsWindow::done(int result)
 
 void SettingsWindow::saveKeys()
 {
-    windowSettings->save(SettingsKeys::Port, cbUploadPort->currentText());
-    windowSettings->save(SettingsKeys::Baud, cbBaud->currentText());
-    windowSettings->save(SettingsKeys::DisplayFromRam, cbxDisplayFromRAM->isChecked());
-    windowSettings->save(SettingsKeys::PlayOnSourceImage, cbxPlayOnSrcImg->isChecked());
-    windowSettings->save(SettingsKeys::PlayOnScaledImage, cbxPlayOnScaledImg->isChecked());
-    windowSettings->save(SettingsKeys::CrossDoubleWidth, cbxCrossDoubleWidth->isChecked());
-    windowSettings->save(SettingsKeys::CrossDashLine, cbxCrossDashLine->isChecked());
+    windowSettings->save(SettingsKeys::Port, m_port->currentText());
+    windowSettings->save(SettingsKeys::Baud, m_baud->currentText());
+    windowSettings->save(SettingsKeys::DisplayFromRam, m_displayFromRam->isChecked());
+    windowSettings->save(SettingsKeys::PlayOnSourceImage, m_playOnSource->isChecked());
+    windowSettings->save(SettingsKeys::PlayOnScaledImage, m_playOnScaled->isChecked());
+    windowSettings->save(SettingsKeys::CrossDoubleWidth, m_crossDoubleWidth->isChecked());
+    windowSettings->save(SettingsKeys::CrossDashLine, m_crossDashLine->isChecked());
     windowSettings->save(SettingsKeys::CrossColor,
-                         int(pnlCrossColor->property("colorRef").toUInt()));
+                         int(m_crossColorSwatch->property("colorRef").toUInt()));
 }
 
 bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pnlCrossColor && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_crossColorSwatch && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        pnlCrossColorClick();
+        onCrossColorClicked();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -36,44 +36,17 @@ public:
     DisplayRecords::SettingsRows displayRows() const;
 
     WindowSettings *windowSettings = nullptr;
-    QGroupBox *grUart = nullptr;
-    QCheckBox *cbxDisplayFromRAM = nullptr;
-    QComboBox *cbUploadPort = nullptr;
-    QComboBox *cbBaud = nullptr;
-    QPushButton *AdvGlowButton4 = nullptr;
-    QGroupBox *grMovieMaker = nullptr;
-    QCheckBox *cbxPlayOnSrcImg = nullptr;
-    QCheckBox *cbxPlayOnScaledImg = nullptr;
-    QGroupBox *grOther = nullptr;
-    QCheckBox *cbxCrossDoubleWidth = nullptr;
-    QCheckBox *cbxCrossDashLine = nullptr;
-    QFrame *pnlCrossColor = nullptr;
-    QPushButton *btnAddPicture = nullptr;
-
-    // One display's fields in the " LED Displays parameters " group.
-    struct DisplayFields {
-        QCheckBox *connected = nullptr;
-        QLineEdit *org = nullptr;
-        QLineEdit *width = nullptr;
-        QLineEdit *height = nullptr;
-        QLineEdit *mbri = nullptr;
-        QComboBox *wire = nullptr;
-        QCheckBox *stacked = nullptr;
-    };
-    QGroupBox *grDisplays = nullptr;
-    std::array<DisplayFields, 3> displayFields;
-
     static constexpr ColorRef DefaultCrossColor = 9969632; // 0x981FE0
 
-public slots:
-    void AdvGlowButton4Click();
+private slots:
+    void onSaveClicked();
     // Refills the port list just before it drops down.
-    void cbUploadPortDropDown();
-    void cbxPlayOnSrcImgClick();
-    void cbxCrossDoubleWidthClick();
-    void cbxCrossDashLineClick();
-    void pnlCrossColorClick();
-    void btnAddPictureClick();
+    void onPortListDropDown();
+    void onPlayOnSourceClicked();
+    void onCrossDoubleWidthClicked();
+    void onCrossDashLineClicked();
+    void onCrossColorClicked();
+    void onCrossDefaultsClicked();
 
 signals:
     // Save was pressed: the display records and the link follow the fields.
@@ -90,4 +63,30 @@ private:
     QGroupBox *buildDisplaysGroup();
     void setCrossColor(ColorRef colour);
     void saveKeys();
+    QGroupBox *m_uartGroup = nullptr;
+    QCheckBox *m_displayFromRam = nullptr;
+    QComboBox *m_port = nullptr;
+    QComboBox *m_baud = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QGroupBox *m_movieGroup = nullptr;
+    QCheckBox *m_playOnSource = nullptr;
+    QCheckBox *m_playOnScaled = nullptr;
+    QGroupBox *m_otherGroup = nullptr;
+    QCheckBox *m_crossDoubleWidth = nullptr;
+    QCheckBox *m_crossDashLine = nullptr;
+    QFrame *m_crossColorSwatch = nullptr;
+    QPushButton *m_crossDefaultsButton = nullptr;
+
+    // One display's fields in the " LED Displays parameters " group.
+    struct DisplayFields {
+        QCheckBox *connected = nullptr;
+        QLineEdit *org = nullptr;
+        QLineEdit *width = nullptr;
+        QLineEdit *height = nullptr;
+        QLineEdit *mbri = nullptr;
+        QComboBox *wire = nullptr;
+        QCheckBox *stacked = nullptr;
+    };
+    QGroupBox *m_displaysGroup = nullptr;
+    std::array<DisplayFields, 3> m_displayFields;
 };

@@ -10,8 +10,8 @@ MovieMakerWindow::MovieMakerWindow(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Movie Maker"));
     resize(640, 480);
     windowSettings = new WindowSettings(this);
-    tmrPlay = new QTimer(this);
-    tmrPlay->setObjectName(QStringLiteral("tmrPlay"));
+    m_playTimer = new QTimer(this);
+    m_playTimer->setObjectName(QStringLiteral("tmrPlay"));
 }
 
 MovieMakerWindow::~MovieMakerWindow()
@@ -21,10 +21,10 @@ MovieMakerWindow::~MovieMakerWindow()
 
 bool MovieMakerWindow::isPlaying() const
 {
-    return tmrPlay->isActive();
+    return m_playTimer->isActive();
 }
 
-void MovieMakerWindow::btnStopClick()
+void MovieMakerWindow::stop()
 {
-    tmrPlay->stop();
+    m_playTimer->stop();
 }

@@ -13,11 +13,13 @@ public:
     explicit MovieMakerWindow(QWidget *parent = nullptr);
     ~MovieMakerWindow() override;
 
-    // Playback runs exactly while tmrPlay is enabled.
+    // Playback runs exactly while m_playTimer is enabled.
     bool isPlaying() const;
     // Stops playback (the STOP button).
-    void btnStopClick();
+    void stop();
 
     WindowSettings *windowSettings = nullptr;
-    QTimer *tmrPlay = nullptr;
+
+private:
+    QTimer *m_playTimer = nullptr;
 };

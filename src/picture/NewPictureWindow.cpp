@@ -51,56 +51,56 @@ NewPictureWindow::NewPictureWindow(QWidget *parent)
 
     windowSettings = new WindowSettings(this);
 
-    Label1 = new QLabel(QStringLiteral("Get picture resolution in pixels"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("Width:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Edit1 = new QLineEdit(QStringLiteral("16"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Label3 = new QLabel(QStringLiteral("Height:"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Edit2 = new QLineEdit(QStringLiteral("16"), this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    for (QLineEdit *edit : {Edit1, Edit2})
+    m_promptLabel = new QLabel(QStringLiteral("Get picture resolution in pixels"), this);
+    m_promptLabel->setObjectName(QStringLiteral("Label1"));
+    m_widthLabel = new QLabel(QStringLiteral("Width:"), this);
+    m_widthLabel->setObjectName(QStringLiteral("Label2"));
+    m_widthField = new QLineEdit(QStringLiteral("16"), this);
+    m_widthField->setObjectName(QStringLiteral("Edit1"));
+    m_heightLabel = new QLabel(QStringLiteral("Height:"), this);
+    m_heightLabel->setObjectName(QStringLiteral("Label3"));
+    m_heightField = new QLineEdit(QStringLiteral("16"), this);
+    m_heightField->setObjectName(QStringLiteral("Edit2"));
+    for (QLineEdit *edit : {m_widthField, m_heightField})
         edit->setFixedWidth(64);
-    Label2->setBuddy(Edit1);
-    Label3->setBuddy(Edit2);
+    m_widthLabel->setBuddy(m_widthField);
+    m_heightLabel->setBuddy(m_heightField);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    AdvGlowButton1 = new QPushButton(QStringLiteral("Cancel"), this);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("btnOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("AdvGlowButton1"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" Resolution  CTRL+Number "), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    m_presetGroup = new QGroupBox(QStringLiteral(" Resolution  CTRL+Number "), this);
+    m_presetGroup->setObjectName(QStringLiteral("GroupBox1"));
     auto makeRadio = [this](const char *name, const char *caption) {
-        auto *radio = new QRadioButton(QString::fromLatin1(caption), GroupBox1);
+        auto *radio = new QRadioButton(QString::fromLatin1(caption), m_presetGroup);
         radio->setObjectName(QString::fromLatin1(name));
         return radio;
     };
-    RadioButton1 = makeRadio("RadioButton1", "8x8");
-    RadioButton2 = makeRadio("RadioButton2", "16x16");
-    RadioButton3 = makeRadio("RadioButton3", "24x24");
-    RadioButton4 = makeRadio("RadioButton4", "32x32");
-    RadioButton5 = makeRadio("RadioButton5", "64x8");
-    RadioButton6 = makeRadio("RadioButton6", "32x8");
-    RadioButton7 = makeRadio("RadioButton7", "64x16");
-    RadioButton8 = makeRadio("RadioButton8", "custom");
+    m_preset1 = makeRadio("RadioButton1", "8x8");
+    m_preset2 = makeRadio("RadioButton2", "16x16");
+    m_preset3 = makeRadio("RadioButton3", "24x24");
+    m_preset4 = makeRadio("RadioButton4", "32x32");
+    m_preset5 = makeRadio("RadioButton5", "64x8");
+    m_preset6 = makeRadio("RadioButton6", "32x8");
+    m_preset7 = makeRadio("RadioButton7", "64x16");
+    m_customSize = makeRadio("RadioButton8", "custom");
 
     // Each row: number label and radio button, left column then right column.
     const QList<QPair<QString, QRadioButton *>> rows = {
-        {QStringLiteral("1"), RadioButton1}, {QStringLiteral("5"), RadioButton6},
-        {QStringLiteral("2"), RadioButton2}, {QStringLiteral("6"), RadioButton5},
-        {QStringLiteral("3"), RadioButton3}, {QStringLiteral("7"), RadioButton7},
-        {QStringLiteral("4"), RadioButton4}, {QStringLiteral("8"), RadioButton8},
+        {QStringLiteral("1"), m_preset1}, {QStringLiteral("5"), m_preset6},
+        {QStringLiteral("2"), m_preset2}, {QStringLiteral("6"), m_preset5},
+        {QStringLiteral("3"), m_preset3}, {QStringLiteral("7"), m_preset7},
+        {QStringLiteral("4"), m_preset4}, {QStringLiteral("8"), m_customSize},
     };
-    auto *groupGrid = new QGridLayout(GroupBox1);
+    auto *groupGrid = new QGridLayout(m_presetGroup);
     groupGrid->setContentsMargins(8, 2, 8, 4);
     groupGrid->setHorizontalSpacing(4);
     groupGrid->setVerticalSpacing(0);
     for (int i = 0; i < rows.size(); ++i) {
-        auto *number = new QLabel(rows[i].first, GroupBox1);
+        auto *number = new QLabel(rows[i].first, m_presetGroup);
         number->setObjectName(QStringLiteral("lbKey") + rows[i].first);
         const int row = i / 2;
         const int column = (i % 2) * 2;
@@ -112,14 +112,14 @@ NewPictureWindow::NewPictureWindow(QWidget *parent)
 
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
-    fields->addWidget(Label2, 0, 0);
-    fields->addWidget(Edit1, 0, 1);
-    fields->addWidget(Label3, 1, 0);
-    fields->addWidget(Edit2, 1, 1);
+    fields->addWidget(m_widthLabel, 0, 0);
+    fields->addWidget(m_widthField, 0, 1);
+    fields->addWidget(m_heightLabel, 1, 0);
+    fields->addWidget(m_heightField, 1, 1);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnOK);
-    buttons->addWidget(AdvGlowButton1);
-    for (QPushButton *button : {btnOK, AdvGlowButton1})
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    for (QPushButton *button : {m_okButton, m_cancelButton})
         button->setMinimumWidth(0);
 
     auto *left = new QVBoxLayout;
@@ -128,26 +128,27 @@ NewPictureWindow::NewPictureWindow(QWidget *parent)
     left->addLayout(buttons);
     auto *body = new QHBoxLayout;
     body->addLayout(left);
-    body->addWidget(GroupBox1, 1);
+    body->addWidget(m_presetGroup, 1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 4, 8, 6);
     outer->setSpacing(2);
-    outer->addWidget(Label1);
+    outer->addWidget(m_promptLabel);
     outer->addLayout(body, 1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    Timer1->setSingleShot(true);
+    m_presetDelay = new QTimer(this);
+    m_presetDelay->setObjectName(QStringLiteral("Timer1"));
+    m_presetDelay->setInterval(100);
+    m_presetDelay->setSingleShot(true);
 
-    connect(btnOK, &QPushButton::clicked, this, &NewPictureWindow::btnOKClick);
-    connect(AdvGlowButton1, &QPushButton::clicked, this, &NewPictureWindow::AdvGlowButton1Click);
+    connect(m_okButton, &QPushButton::clicked, this, &NewPictureWindow::onOkClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &NewPictureWindow::onCancelClicked);
     for (int number = 1; number <= 7; ++number)
         connect(presetButton(number), &QRadioButton::clicked, this,
-                [this, number] { presetClick(number); });
-    connect(RadioButton8, &QRadioButton::clicked, this, &NewPictureWindow::RadioButton8Click);
-    connect(Timer1, &QTimer::timeout, this, &NewPictureWindow::Timer1Timer);
+                [this, number] { choosePreset(number); });
+    connect(m_customSize, &QRadioButton::clicked, this, &NewPictureWindow::onCustomSizeClicked);
+    connect(m_presetDelay, &QTimer::timeout, this, &NewPictureWindow::onPresetTimer);
 
+    buildKeys();
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 }
@@ -161,21 +162,21 @@ QRadioButton *NewPictureWindow::presetButton(int number) const
 {
     switch (number) {
     case 1:
-        return RadioButton1;
+        return m_preset1;
     case 2:
-        return RadioButton2;
+        return m_preset2;
     case 3:
-        return RadioButton3;
+        return m_preset3;
     case 4:
-        return RadioButton4;
+        return m_preset4;
     case 5:
-        return RadioButton5;
+        return m_preset5;
     case 6:
-        return RadioButton6;
+        return m_preset6;
     case 7:
-        return RadioButton7;
+        return m_preset7;
     case 8:
-        return RadioButton8;
+        return m_customSize;
     default:
         return nullptr;
     }
@@ -190,33 +191,33 @@ void NewPictureWindow::showEvent(QShowEvent *event)
         return;
 
     centreOverMainWindow();
-    Edit1->setText(windowSettings->read(kWidthKey, kDefaultSide));
-    Edit2->setText(windowSettings->read(kHeightKey, kDefaultSide));
+    m_widthField->setText(windowSettings->read(kWidthKey, kDefaultSide));
+    m_heightField->setText(windowSettings->read(kHeightKey, kDefaultSide));
     // The custom choice keeps the last confirmed size even when the fields are overridden below.
-    RadioButton8->setText(Edit1->text() + QLatin1Char('x') + Edit2->text());
+    m_customSize->setText(m_widthField->text() + QLatin1Char('x') + m_heightField->text());
 
     if (m_copiedSelection.width() > 0)
-        Edit1->setText(QString::number(m_copiedSelection.width()));
+        m_widthField->setText(QString::number(m_copiedSelection.width()));
     if (m_copiedSelection.height() > 0)
-        Edit2->setText(QString::number(m_copiedSelection.height()));
+        m_heightField->setText(QString::number(m_copiedSelection.height()));
     if (const QClipboard *clipboard = QGuiApplication::clipboard()) {
         const QImage bitmap = clipboard->image();
         if (!bitmap.isNull()) {
-            Edit1->setText(QString::number(bitmap.width()));
-            Edit2->setText(QString::number(bitmap.height()));
+            m_widthField->setText(QString::number(bitmap.width()));
+            m_heightField->setText(QString::number(bitmap.height()));
         }
     }
 
     uncheckAllRadioButtons();
-    Edit1->setFocus(Qt::OtherFocusReason);
-    Edit1->selectAll();
+    m_widthField->setFocus(Qt::OtherFocusReason);
+    m_widthField->selectAll();
 }
 
 void NewPictureWindow::hideEvent(QHideEvent *event)
 {
     // A preset's delayed OK must not reach a window that is no longer open.
     if (!event->spontaneous())
-        Timer1->stop();
+        m_presetDelay->stop();
     QDialog::hideEvent(event);
 }
 
@@ -241,30 +242,30 @@ void NewPictureWindow::uncheckAllRadioButtons()
     }
 }
 
-void NewPictureWindow::presetClick(int number)
+void NewPictureWindow::choosePreset(int number)
 {
     if (number < 1 || number > 7)
         return;
     presetButton(number)->setChecked(true);
     const Preset &preset = kPresets[number - 1];
-    Edit1->setText(QString::number(preset.width));
-    Edit2->setText(QString::number(preset.height));
-    Timer1->start();
+    m_widthField->setText(QString::number(preset.width));
+    m_heightField->setText(QString::number(preset.height));
+    m_presetDelay->start();
 }
 
-void NewPictureWindow::RadioButton8Click()
+void NewPictureWindow::onCustomSizeClicked()
 {
-    RadioButton8->setChecked(true);
-    const QString caption = RadioButton8->text();
+    m_customSize->setChecked(true);
+    const QString caption = m_customSize->text();
     const int x = caption.indexOf(QLatin1Char('x'));
-    Edit1->setText(x < 0 ? QString() : caption.left(x).trimmed());
-    Edit2->setText(caption.mid(x + 1).trimmed());
+    m_widthField->setText(x < 0 ? QString() : caption.left(x).trimmed());
+    m_heightField->setText(caption.mid(x + 1).trimmed());
 }
 
-void NewPictureWindow::Timer1Timer()
+void NewPictureWindow::onPresetTimer()
 {
-    Timer1->stop();
-    btnOKClick();
+    m_presetDelay->stop();
+    onOkClicked();
 }
 
 bool NewPictureWindow::acceptField(QLineEdit *edit, int &value)
@@ -284,26 +285,26 @@ bool NewPictureWindow::acceptField(QLineEdit *edit, int &value)
     return false;
 }
 
-void NewPictureWindow::btnOKClick()
+void NewPictureWindow::onOkClicked()
 {
     int width = 0;
-    const bool widthOk = acceptField(Edit1, width);
+    const bool widthOk = acceptField(m_widthField, width);
     m_width = width;
     if (!widthOk)
         return;
 
     int height = 0;
-    const bool heightOk = acceptField(Edit2, height);
+    const bool heightOk = acceptField(m_heightField, height);
     m_height = height;
     if (!heightOk)
         return;
 
-    windowSettings->save(kWidthKey, Edit1->text());
-    windowSettings->save(kHeightKey, Edit2->text());
+    windowSettings->save(kWidthKey, m_widthField->text());
+    windowSettings->save(kHeightKey, m_heightField->text());
     accept();
 }
 
-void NewPictureWindow::AdvGlowButton1Click()
+void NewPictureWindow::onCancelClicked()
 {
     reject();
 }
@@ -311,39 +312,40 @@ void NewPictureWindow::AdvGlowButton1Click()
 // Every way of closing (OK, Cancel, Esc, the close box) ends here.
 void NewPictureWindow::done(int result)
 {
-    Timer1->stop();
+    m_presetDelay->stop();
     if (isVisible())
         windowSettings->savePosition();
     QDialog::done(result);
 }
 
-int NewPictureWindow::shortcutNumber(const QKeyEvent *event)
+void NewPictureWindow::buildKeys()
 {
-    // The numeric keypad's digits are left to the focused control.
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (!(modifiers & Qt::ControlModifier) || (modifiers & Qt::KeypadModifier))
-        return 0;
-    if (event->key() < Qt::Key_1 || event->key() > Qt::Key_8)
-        return 0;
-    return event->key() - Qt::Key_0;
+    // CTRL+1 to CTRL+7 take a preset, CTRL+8 the last confirmed size, and confirm at once.
+    for (int number = 1; number <= 8; ++number) {
+        Command c;
+        c.id = QStringLiteral("size%1").arg(number);
+        c.keys = {CommandKey{Qt::Key(Qt::Key_0 + number), Qt::ControlModifier}};
+        c.handler = [this, number](Qt::KeyboardModifiers) {
+            if (number == 8)
+                onCustomSizeClicked();
+            else
+                choosePreset(number);
+            m_presetDelay->stop();
+            onOkClicked();
+        };
+        m_keys.add(c);
+    }
+    Command cancel;
+    cancel.id = QStringLiteral("cancel");
+    cancel.keys = {CommandKey{Qt::Key_Escape}};
+    cancel.handler = [this](Qt::KeyboardModifiers) { reject(); };
+    m_keys.add(cancel);
 }
 
 bool NewPictureWindow::previewKey(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return true;
-    }
-    const int number = shortcutNumber(event);
-    if (number == 0)
-        return false;
-    if (number == 8)
-        RadioButton8Click();
-    else
-        presetClick(number);
-    Timer1->stop();
-    btnOKClick();
-    return true;
+    const Command *command = m_keys.forKey(event->key(), event->modifiers(), false);
+    return command && m_keys.run(*command, event->modifiers());
 }
 
 void NewPictureWindow::keyPressEvent(QKeyEvent *event)
@@ -361,7 +363,7 @@ bool NewPictureWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::ShortcutOverride) {
             auto *key = static_cast<QKeyEvent *>(event);
             // Claim the window's own keys so no shortcut elsewhere takes them first.
-            if (shortcutNumber(key) != 0) {
+            if (m_keys.forKey(key->key(), key->modifiers(), false)) {
                 key->accept();
                 return true;
             }

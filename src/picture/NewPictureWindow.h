@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandTable.h"
 #include "picture/ColorRef.h"
 
 #include <QDialog>
@@ -36,33 +37,16 @@ public:
     void setCopiedSelectionSize(QSize size) { m_copiedSelection = size; }
 
     // Handlers, public so the main window and tests can drive the window as the user does.
-    void btnOKClick();
-    void AdvGlowButton1Click();
-    // A preset: 1 to 7 in the order of the keyboard shortcuts (RadioButton1 to RadioButton7).
-    void presetClick(int number);
-    void RadioButton8Click();
-    void Timer1Timer();
+    void onOkClicked();
+    void onCancelClicked();
+    // A preset: 1 to 7 in the order of the keyboard shortcuts (m_preset1 to m_preset7).
+    void choosePreset(int number);
+    void onCustomSizeClicked();
+    void onPresetTimer();
 
     void done(int result) override;
 
     WindowSettings *windowSettings = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *AdvGlowButton1 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QRadioButton *RadioButton3 = nullptr;
-    QRadioButton *RadioButton4 = nullptr;
-    QRadioButton *RadioButton5 = nullptr;
-    QRadioButton *RadioButton6 = nullptr;
-    QRadioButton *RadioButton7 = nullptr;
-    QRadioButton *RadioButton8 = nullptr;
-    QTimer *Timer1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -79,9 +63,28 @@ private:
     bool acceptField(QLineEdit *edit, int &value);
     // The window sees keys before its controls: Esc and CTRL+1 to CTRL+8.
     bool previewKey(QKeyEvent *event);
-    static int shortcutNumber(const QKeyEvent *event);
+    void buildKeys();
 
     int m_width = 16;
     int m_height = 16;
     QSize m_copiedSelection{0, 0};
+    // The window's keys: its own small command table.
+    CommandTable m_keys;
+    QLabel *m_promptLabel = nullptr;
+    QLabel *m_widthLabel = nullptr;
+    QLabel *m_heightLabel = nullptr;
+    QLineEdit *m_widthField = nullptr;
+    QLineEdit *m_heightField = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QGroupBox *m_presetGroup = nullptr;
+    QRadioButton *m_preset1 = nullptr;
+    QRadioButton *m_preset2 = nullptr;
+    QRadioButton *m_preset3 = nullptr;
+    QRadioButton *m_preset4 = nullptr;
+    QRadioButton *m_preset5 = nullptr;
+    QRadioButton *m_preset6 = nullptr;
+    QRadioButton *m_preset7 = nullptr;
+    QRadioButton *m_customSize = nullptr;
+    QTimer *m_presetDelay = nullptr;
 };

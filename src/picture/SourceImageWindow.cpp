@@ -29,39 +29,40 @@ SourceImageWindow::SourceImageWindow(const PictureDocument &document, QWidget *p
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setCursor(Qt::SizeAllCursor);
-    ScrollBox1->setStyleSheet(QStringLiteral("#ScrollBox1, #SrcContent { background: #000055; }"));
-    layout->addWidget(ScrollBox1);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setCursor(Qt::SizeAllCursor);
+    m_scrollArea->setStyleSheet(
+        QStringLiteral("#ScrollBox1, #SrcContent { background: #000055; }"));
+    layout->addWidget(m_scrollArea);
 
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("SrcContent"));
     QFont mono(QStringLiteral("Consolas"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(11);
-    Label1 = new QLabel(QStringLiteral("size:"), m_content);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("bytes:"), m_content);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    for (QLabel *l : {Label1, Label2}) {
+    m_resolutionLabel = new QLabel(QStringLiteral("size:"), m_content);
+    m_resolutionLabel->setObjectName(QStringLiteral("Label1"));
+    m_bytesLabel = new QLabel(QStringLiteral("bytes:"), m_content);
+    m_bytesLabel->setObjectName(QStringLiteral("Label2"));
+    for (QLabel *l : {m_resolutionLabel, m_bytesLabel}) {
         l->setFont(mono);
         l->setStyleSheet(QStringLiteral("color: #51A8FF;"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    Label1->move(4, 1);
-    Label2->move(4, 13);
-    imgSource = new ImageControl(m_content);
-    imgSource->setObjectName(QStringLiteral("imgSource"));
-    imgSource->setCursor(Qt::SizeAllCursor);
-    imgSource->move(11, 34);
-    ScrollBox1->setWidget(m_content);
+    m_resolutionLabel->move(4, 1);
+    m_bytesLabel->move(4, 13);
+    m_picture = new ImageControl(m_content);
+    m_picture->setObjectName(QStringLiteral("imgSource"));
+    m_picture->setCursor(Qt::SizeAllCursor);
+    m_picture->move(11, 34);
+    m_scrollArea->setWidget(m_content);
     layoutContent();
 
-    for (QWidget *w : {static_cast<QWidget *>(ScrollBox1->viewport()), m_content,
-                       static_cast<QWidget *>(imgSource)})
+    for (QWidget *w : {static_cast<QWidget *>(m_scrollArea->viewport()), m_content,
+                       static_cast<QWidget *>(m_picture)})
         w->installEventFilter(this);
 
     connect(&document, &PictureDocument::changed, this, &SourceImageWindow::showDocument);
@@ -76,27 +77,28 @@ SourceImageWindow::~SourceImageWindow()
 void SourceImageWindow::showDocument()
 {
     const QImage &picture = m_document.picture();
-    imgSource->setImage(picture);
-    Label1->setText(QStringLiteral("res: %1x%2").arg(picture.width()).arg(picture.height()));
-    Label2->setText(
+    m_picture->setImage(picture);
+    m_resolutionLabel->setText(
+        QStringLiteral("res: %1x%2").arg(picture.width()).arg(picture.height()));
+    m_bytesLabel->setText(
         QStringLiteral("bytes: %1").arg(qint64(picture.width()) * picture.height() * 3 + 4));
-    for (QLabel *l : {Label1, Label2})
+    for (QLabel *l : {m_resolutionLabel, m_bytesLabel})
         l->adjustSize();
     layoutContent();
 }
 
 void SourceImageWindow::layoutContent()
 {
-    const int w =
-        qMax(imgSource->x() + imgSource->width(), qMax(Label1->width(), Label2->width()) + 4);
-    m_content->resize(w + 2, imgSource->y() + imgSource->height() + 2);
+    const int w = qMax(m_picture->x() + m_picture->width(),
+                       qMax(m_resolutionLabel->width(), m_bytesLabel->width()) + 4);
+    m_content->resize(w + 2, m_picture->y() + m_picture->height() + 2);
 }
 
 void SourceImageWindow::showEvent(QShowEvent *event)
 {
     // The stored position was restored by windowSettings before this runs.
     QWidget::showEvent(event);
-    imgSource->move(11, 34);
+    m_picture->move(11, 34);
     layoutContent();
 }
 
@@ -135,7 +137,7 @@ bool SourceImageWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Leave:
-        if (watched == ScrollBox1->viewport() || watched == imgSource)
+        if (watched == m_scrollArea->viewport() || watched == m_picture)
             emit pointerLeft();
         break;
     default:

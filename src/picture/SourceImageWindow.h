@@ -8,7 +8,7 @@ class QScrollArea;
 class PictureDocument;
 class WindowSettings;
 
-// The floating "SRC IMAGE" window: shows the picture at 1:1 (imgSource) with its resolution and
+// The floating "SRC IMAGE" window: shows the picture at 1:1 (m_picture) with its resolution and
 // byte count, following the document; dragged by its inside, shown and hidden with Q.
 class SourceImageWindow : public QWidget
 {
@@ -18,10 +18,6 @@ public:
     ~SourceImageWindow() override;
 
     WindowSettings *windowSettings = nullptr;
-    QScrollArea *ScrollBox1 = nullptr;
-    ImageControl *imgSource = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
 
 signals:
     // The pointer left the picture: the editor takes the keyboard back.
@@ -39,4 +35,8 @@ private:
     QWidget *m_content = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset;
+    QScrollArea *m_scrollArea = nullptr;
+    ImageControl *m_picture = nullptr;
+    QLabel *m_resolutionLabel = nullptr;
+    QLabel *m_bytesLabel = nullptr;
 };
