@@ -19,7 +19,7 @@ run: build
 # The fuzzer runs first, so that the test summary closes the output.
 test: build
 	$(MAKE) --no-print-directory fuzz
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 
 # The fuzz targets need clang and a build of their own; each run is bounded in time and memory.
 fuzz: deps
