@@ -28,25 +28,9 @@
 #include <memory>
 
 #include "BenchPictures.h"
+#include "PrivateFolders.h"
 
 namespace {
-
-// Points settings, documents and assets into a temporary folder for the benchmark's life.
-struct PrivateFolders {
-    QTemporaryDir dir;
-    PrivateFolders()
-    {
-        SettingsStore::setLocationOverride(dir.filePath(QStringLiteral("config")));
-        UserFolders::setDocumentsOverride(dir.filePath(QStringLiteral("Documents")));
-        AssetStore::setFolderOverride(dir.filePath(QStringLiteral("assets")) + QLatin1Char('/'));
-    }
-    ~PrivateFolders()
-    {
-        SettingsStore::setLocationOverride(QString());
-        UserFolders::setDocumentsOverride(QString());
-        AssetStore::setFolderOverride(QString());
-    }
-};
 
 // One field of /proc/self/status in MB (VmRSS, VmHWM).
 double statusMB(const QByteArray &field)
@@ -155,7 +139,7 @@ void BM_CSourceWindowFirstClick_1280x1024(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto windows = windowsWithPhoto();
-        CSourceEditor *editor = windows->frmCsource->Memo1;
+        CSourceEditor *editor = windows->frmCsource->editor();
         PaintCounter counter(editor->viewport());
         before = memoryBaseline();
         state.ResumeTiming();
@@ -185,7 +169,7 @@ void BM_CSourceWindowClickAgain_1280x1024(benchmark::State &state)
     const auto until = Until(state.range(0));
     PrivateFolders folders;
     auto windows = windowsWithPhoto();
-    CSourceEditor *editor = windows->frmCsource->Memo1;
+    CSourceEditor *editor = windows->frmCsource->editor();
     PaintCounter counter(editor->viewport());
     windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
     waitFor(WholeText, editor, counter, 0);
@@ -223,7 +207,7 @@ void BM_CSourceWindowCopyAllRightAway_1280x1024(benchmark::State &state)
     PrivateFolders folders;
     auto windows = windowsWithPhoto();
     CSourceWindow *window = windows->frmCsource;
-    CSourceEditor *editor = window->Memo1;
+    CSourceEditor *editor = window->editor();
     PaintCounter counter(editor->viewport());
     qsizetype copied = 0;
     for (auto _ : state) {
@@ -234,7 +218,7 @@ void BM_CSourceWindowCopyAllRightAway_1280x1024(benchmark::State &state)
         state.counters["lines_in"] = editor->blockCount();
         state.ResumeTiming();
 
-        window->btnCopyAll->click();
+        window->findChild<QPushButton *>(QStringLiteral("btnCopyAll"))->click();
         copied = QGuiApplication::clipboard()->text().size();
 
         state.PauseTiming();

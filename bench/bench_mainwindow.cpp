@@ -7,32 +7,17 @@
 #include "app/UserFolders.h"
 #include "picture/PictureView.h"
 
+#include "PrivateFolders.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSlider>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
-
-// Points settings, documents and assets into a temporary folder for the benchmark's life.
-struct PrivateFolders {
-    QTemporaryDir dir;
-    PrivateFolders()
-    {
-        SettingsStore::setLocationOverride(dir.filePath(QStringLiteral("config")));
-        UserFolders::setDocumentsOverride(dir.filePath(QStringLiteral("Documents")));
-        AssetStore::setFolderOverride(dir.filePath(QStringLiteral("assets")) + QLatin1Char('/'));
-    }
-    ~PrivateFolders()
-    {
-        SettingsStore::setLocationOverride(QString());
-        UserFolders::setDocumentsOverride(QString());
-        AssetStore::setFolderOverride(QString());
-    }
-};
 
 std::unique_ptr<AppWindows> startedWindows()
 {

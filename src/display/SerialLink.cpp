@@ -25,7 +25,9 @@ constexpr std::array<char16_t, 128> cp1250High = {
     0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9};
 
-QString defaultComPort()
+} // namespace
+
+QString SerialLink::defaultPort()
 {
 #ifdef Q_OS_WIN
     return QStringLiteral("COM1");
@@ -34,11 +36,9 @@ QString defaultComPort()
 #endif
 }
 
-} // namespace
-
 SerialLink::SerialLink(QObject *parent) : QObject(parent)
 {
-    m_settings.comPort = defaultComPort();
+    m_settings.comPort = defaultPort();
     m_checkTimer.setInterval(m_checkInterval);
     m_timeoutTimer.setInterval(m_checkInterval + (m_checkInterval + 2) / 4);
     connect(&m_checkTimer, &QTimer::timeout, this, &SerialLink::checkTick);

@@ -71,6 +71,8 @@ public:
     };
     // Message number of received text in the original protocol; kept to name the hand-over.
     static constexpr int RxMessage = 1525;
+    // The port a fresh installation proposes: "COM1" on Windows, "/dev/ttyUSB0" elsewhere.
+    static QString defaultPort();
 
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;

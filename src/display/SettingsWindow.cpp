@@ -2,6 +2,7 @@
 
 #include "display/DropDownComboBox.h"
 #include "display/PortWatcher.h"
+#include "display/SerialLink.h"
 
 #include "app/DialogProvider.h"
 #include "app/ScreenFit.h"
@@ -20,18 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-// The port a fresh installation proposes.
-QString defaultPort()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM1");
-#else
-    return QStringLiteral("/dev/ttyUSB0");
-#endif
-}
-} // namespace
 
 SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
 {
@@ -132,7 +121,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
     connect(m_crossDefaultsButton, &QPushButton::clicked, this,
             &SettingsWindow::onCrossDefaultsClicked);
 
-    m_port->setEditText(windowSettings->read(SettingsKeys::Port, defaultPort()));
+    m_port->setEditText(windowSettings->read(SettingsKeys::Port, SerialLink::defaultPort()));
     m_baud->setEditText(windowSettings->read(SettingsKeys::Baud, "115200"));
     m_displayFromRam->setChecked(windowSettings->read(SettingsKeys::DisplayFromRam, false));
     UiTools::setCheckedSilently(m_playOnSource,
