@@ -6,35 +6,72 @@
 
 namespace {
 
-CommandKey key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+enum Flag { NoFlag = 0, StopsPlayback = 1, Repeats = 2, Hidden = 4, Disabled = 8 };
+
+// What the user sees of each command, in tool bar order.
+struct CommandLook {
+    const char *id;
+    const char *objectName; // empty: a key-only command
+    const char *caption;
+    const char *hint;
+    int flags;
+};
+
+const CommandLook Looks[] = {
+    // Pictures in and out, history, the other windows.
+    {"open", "btnOpenFile", "Open", " Open picture   CTRL+O    (Reload  F5)", NoFlag},
+    {"newPicture", "AdvGlowButton7", "New", " New picture   CTRL+N ", StopsPlayback},
+    {"saveSource", "btnSaveSrcImage", "Save", " Save SOURCE IMAGE 1:1   CTRL+S ", NoFlag},
+    {"saveScaled", "AdvGlowButton22", "Save x", " Save SCALED IMAGE    SHIFT+S ", NoFlag},
+    {"fillBack", "AdvGlowButton8", "Fill", " Fill all with BackGround color   CTRL+E ", NoFlag},
+    {"undo", "btnUNDO", "Undo", " UNDO   CTRL+Z ", Repeats | Disabled},
+    {"redo", "btnREDO", "Redo", " REDO   CTRL+X ", Repeats | Disabled},
+    {"cSource", "btnGenCsource", "C src", " Generate C source   (G)", StopsPlayback},
+    {"settings", "AdvGlowButton21", "Settings", " Settings   (S)", NoFlag},
+    {"sourceWindow", "AdvGlowButton23", "Src",
+     " Show/Hide src image  (Q)    (SHIFT+Q) show at default position ", NoFlag},
+    {"movieMaker", "btnMovieMaker", "Movie", " Movie Maker    (M)", NoFlag},
+    {"about", "AdvGlowButton18", "Info", " Info about ", NoFlag},
+    // Keys without a button.
+    {"reload", "", "", " Reload the picture from its file ", NoFlag},
+    {"zoomIn", "", "", " Magnify ", NoFlag},
+    {"zoomOut", "", "", " Reduce magnification ", NoFlag},
+    // Canvas tools and whole-picture transforms; their work comes with the tools themselves.
+    {"pen", "AdvGlowButton2", "Pen", " Pen ", NoFlag},
+    {"line", "btnDrawLine", "Line", " Draw Line 1 px ", NoFlag},
+    {"bucket", "AdvGlowButton6", "Fill", " Bucket ", NoFlag},
+    {"select", "AdvGlowButton26", "Sel", " SELECTION Tool ", NoFlag},
+    {"gradient", "AdvGlowButton3", "Grad", " Gradient Tool ", NoFlag},
+    {"text", "AdvGlowButton1", "Text", " Add TEXT    CTRL+T ", NoFlag},
+    {"rotateRight", "AdvGlowButton14", "\u21BB", " Rotate right ", NoFlag},
+    {"rotateLeft", "AdvGlowButton13", "\u21BA", " Rotate left ", Hidden},
+    {"flip", "AdvGlowButton20", "\u21C6", " FLIP Horizontal   CTRL+H ", NoFlag},
+    {"invert", "AdvGlowButton15", "Inv", " Invert   CTRL+I ", NoFlag},
+    {"darker", "AdvGlowButton16", "B-", " Bright down ", NoFlag},
+    {"brighter", "AdvGlowButton17", "B+", " Bright up ", NoFlag},
+    {"doubleSize", "AdvGlowButton24", "x2", " Increase source image size    CTRL+KEYPAD PLUS ",
+     NoFlag},
+    {"halveSize", "AdvGlowButton25", "/2", " Decrease source image size    CTRL+KEYPAD MINUS ",
+     NoFlag},
+    {"rotateLeftSpare", "AdvGlowButton4", "", " Rotate left ", Hidden},
+    // The colour row's buttons.
+    {"penPipette", "pipeta", "\u270E",
+     " Pen color pipette   /  Back color pipette with SHIFT pressed ", NoFlag},
+    {"transparentPipette", "pipetaTransparent", "\u270E", "", NoFlag},
+    {"rollLeft", "AdvGlowButton9", "\u2190", " Roll left ", NoFlag},
+    {"rollRight", "AdvGlowButton10", "\u2192", " Roll right ", NoFlag},
+    {"rollUp", "AdvGlowButton11", "\u2191", " Roll up ", NoFlag},
+    {"rollDown", "AdvGlowButton12", "\u2193", " Roll down ", NoFlag},
+};
+
+CommandKey key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool keypad = false,
+               bool notWhileTyping = false)
 {
     CommandKey c;
     c.key = k;
     c.modifiers = modifiers;
-    return c;
-}
-
-CommandKey keypadKey(Qt::Key k)
-{
-    CommandKey c = key(k);
-    c.keypad = true;
-    return c;
-}
-
-CommandKey letterKey(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    CommandKey c = key(k, modifiers);
-    c.notWhileTyping = true;
-    return c;
-}
-
-Command command(const char *id, const char *objectName, const QString &caption, const QString &hint)
-{
-    Command c;
-    c.id = QLatin1String(id);
-    c.objectName = QLatin1String(objectName);
-    c.caption = caption;
-    c.hint = hint;
+    c.keypad = keypad;
+    c.notWhileTyping = notWhileTyping;
     return c;
 }
 
@@ -43,118 +80,44 @@ Command command(const char *id, const char *objectName, const QString &caption, 
 void MainWindow::buildCommands()
 {
     using Mods = Qt::KeyboardModifiers;
-    auto run = [this](void (MainWindow::*method)()) {
-        return [this, method](Mods) { (this->*method)(); };
-    };
     CommandTable &t = m_commands;
     t.stopPlayback = [this] { stopPlayback(); };
-
-    // Pictures in and out, history, the other windows.
-    Command c = command("open", "btnOpenFile", QStringLiteral("Open"),
-                        QStringLiteral(" Open picture   CTRL+O    (Reload  F5)"));
-    c.handler = [this](Mods) { m_files->open(); };
-    t.add(c);
-    c = command("newPicture", "AdvGlowButton7", QStringLiteral("New"),
-                QStringLiteral(" New picture   CTRL+N "));
-    c.stopsPlayback = true;
-    c.handler = run(&MainWindow::newPicture);
-    t.add(c);
-    c = command("saveSource", "btnSaveSrcImage", QStringLiteral("Save"),
-                QStringLiteral(" Save SOURCE IMAGE 1:1   CTRL+S "));
-    c.handler = [this](Mods) { m_files->saveSource(); };
-    t.add(c);
-    c = command("saveScaled", "AdvGlowButton22", QStringLiteral("Save x"),
-                QStringLiteral(" Save SCALED IMAGE    SHIFT+S "));
-    c.handler = [this](Mods) { m_files->saveScaled(); };
-    t.add(c);
-    t.add(command("fillBack", "AdvGlowButton8", QStringLiteral("Fill"),
-                  QStringLiteral(" Fill all with BackGround color   CTRL+E ")));
-    c = command("undo", "btnUNDO", QStringLiteral("Undo"), QStringLiteral(" UNDO   CTRL+Z "));
-    c.autoRepeat = c.startsDisabled = true;
-    c.handler = run(&MainWindow::undo);
-    t.add(c);
-    c = command("redo", "btnREDO", QStringLiteral("Redo"), QStringLiteral(" REDO   CTRL+X "));
-    c.autoRepeat = c.startsDisabled = true;
-    c.handler = run(&MainWindow::redo);
-    t.add(c);
-    c = command("cSource", "btnGenCsource", QStringLiteral("C src"),
-                QStringLiteral(" Generate C source   (G)"));
-    c.stopsPlayback = true;
-    c.handler = run(&MainWindow::generateCSource);
-    t.add(c);
-    c = command("settings", "AdvGlowButton21", QStringLiteral("Settings"),
-                QStringLiteral(" Settings   (S)"));
-    c.handler = run(&MainWindow::openSettings);
-    t.add(c);
-    c = command("sourceWindow", "AdvGlowButton23", QStringLiteral("Src"),
-                QStringLiteral(" Show/Hide src image  (Q)    (SHIFT+Q) show at default position "));
-    c.keys = {letterKey(Qt::Key_Q), letterKey(Qt::Key_Q, Qt::ShiftModifier)};
-    c.handler = [this](Mods mods) { toggleSourceWindow(mods & Qt::ShiftModifier); };
-    t.add(c);
-    t.add(command("movieMaker", "btnMovieMaker", QStringLiteral("Movie"),
-                  QStringLiteral(" Movie Maker    (M)")));
-    c = command("about", "AdvGlowButton18", QStringLiteral("Info"), QStringLiteral(" Info about "));
-    c.handler = run(&MainWindow::showAbout);
-    t.add(c);
-
-    // Commands with a key and no button.
-    c = command("reload", "", QString(), QStringLiteral(" Reload the picture from its file "));
-    c.keys = {key(Qt::Key_F5)};
-    c.handler = [this](Mods) { m_files->reload(); };
-    t.add(c);
-    c = command("zoomIn", "", QString(), QStringLiteral(" Magnify "));
-    c.keys = {keypadKey(Qt::Key_Plus)};
-    c.handler = [this](Mods) { m_view->stepMagnification(+1); };
-    t.add(c);
-    c = command("zoomOut", "", QString(), QStringLiteral(" Reduce magnification "));
-    c.keys = {keypadKey(Qt::Key_Minus)};
-    c.handler = [this](Mods) { m_view->stepMagnification(-1); };
-    t.add(c);
-
-    // Canvas tools and whole-picture transforms; their work comes with the tools themselves.
-    t.add(command("pen", "AdvGlowButton2", QStringLiteral("Pen"), QStringLiteral(" Pen ")));
-    t.add(
-        command("line", "btnDrawLine", QStringLiteral("Line"), QStringLiteral(" Draw Line 1 px ")));
-    t.add(command("bucket", "AdvGlowButton6", QStringLiteral("Fill"), QStringLiteral(" Bucket ")));
-    t.add(command("select", "AdvGlowButton26", QStringLiteral("Sel"),
-                  QStringLiteral(" SELECTION Tool ")));
-    t.add(command("gradient", "AdvGlowButton3", QStringLiteral("Grad"),
-                  QStringLiteral(" Gradient Tool ")));
-    t.add(command("text", "AdvGlowButton1", QStringLiteral("Text"),
-                  QStringLiteral(" Add TEXT    CTRL+T ")));
-    t.add(command("rotateRight", "AdvGlowButton14", QStringLiteral("\u21BB"),
-                  QStringLiteral(" Rotate right ")));
-    c = command("rotateLeft", "AdvGlowButton13", QStringLiteral("\u21BA"),
-                QStringLiteral(" Rotate left "));
-    c.startsHidden = true;
-    t.add(c);
-    t.add(command("flip", "AdvGlowButton20", QStringLiteral("\u21C6"),
-                  QStringLiteral(" FLIP Horizontal   CTRL+H ")));
-    t.add(command("invert", "AdvGlowButton15", QStringLiteral("Inv"),
-                  QStringLiteral(" Invert   CTRL+I ")));
-    t.add(command("darker", "AdvGlowButton16", QStringLiteral("B-"),
-                  QStringLiteral(" Bright down ")));
-    t.add(command("brighter", "AdvGlowButton17", QStringLiteral("B+"),
-                  QStringLiteral(" Bright up ")));
-    t.add(command("doubleSize", "AdvGlowButton24", QStringLiteral("x2"),
-                  QStringLiteral(" Increase source image size    CTRL+KEYPAD PLUS ")));
-    t.add(command("halveSize", "AdvGlowButton25", QStringLiteral("/2"),
-                  QStringLiteral(" Decrease source image size    CTRL+KEYPAD MINUS ")));
-    c = command("rotateLeftSpare", "AdvGlowButton4", QString(), QStringLiteral(" Rotate left "));
-    c.startsHidden = true;
-    t.add(c);
-
-    // The colour row's buttons.
-    t.add(command("penPipette", "pipeta", QStringLiteral("\u270E"),
-                  QStringLiteral(" Pen color pipette   /  Back color pipette with SHIFT "
-                                 "pressed ")));
-    t.add(command("transparentPipette", "pipetaTransparent", QStringLiteral("\u270E"), QString()));
-    t.add(command("rollLeft", "AdvGlowButton9", QStringLiteral("\u2190"),
-                  QStringLiteral(" Roll left ")));
-    t.add(command("rollRight", "AdvGlowButton10", QStringLiteral("\u2192"),
-                  QStringLiteral(" Roll right ")));
-    t.add(command("rollUp", "AdvGlowButton11", QStringLiteral("\u2191"),
-                  QStringLiteral(" Roll up ")));
-    t.add(command("rollDown", "AdvGlowButton12", QStringLiteral("\u2193"),
-                  QStringLiteral(" Roll down ")));
+    for (const CommandLook &look : Looks) {
+        Command c;
+        c.id = QLatin1String(look.id);
+        c.objectName = QLatin1String(look.objectName);
+        c.caption = QString::fromUtf8(look.caption);
+        c.hint = QString::fromUtf8(look.hint);
+        c.stopsPlayback = look.flags & StopsPlayback;
+        c.autoRepeat = look.flags & Repeats;
+        c.startsHidden = look.flags & Hidden;
+        c.startsDisabled = look.flags & Disabled;
+        t.add(c);
+    }
+    const auto bind = [&t](const char *id, std::function<void(Mods)> handler,
+                           QList<CommandKey> keys = {}) {
+        Command *c = t.find(QLatin1String(id));
+        c->handler = std::move(handler);
+        c->keys = std::move(keys);
+    };
+    const auto call = [this](void (MainWindow::*method)()) {
+        return [this, method](Mods) { (this->*method)(); };
+    };
+    bind("open", [this](Mods) { m_files->open(); });
+    bind("newPicture", call(&MainWindow::newPicture));
+    bind("saveSource", [this](Mods) { m_files->saveSource(); });
+    bind("saveScaled", [this](Mods) { m_files->saveScaled(); });
+    bind("undo", call(&MainWindow::undo));
+    bind("redo", call(&MainWindow::redo));
+    bind("cSource", call(&MainWindow::generateCSource));
+    bind("settings", call(&MainWindow::openSettings));
+    bind("sourceWindow", [this](Mods mods) { toggleSourceWindow(mods & Qt::ShiftModifier); },
+         {key(Qt::Key_Q, Qt::NoModifier, false, true),
+          key(Qt::Key_Q, Qt::ShiftModifier, false, true)});
+    bind("about", call(&MainWindow::showAbout));
+    bind("reload", [this](Mods) { m_files->reload(); }, {key(Qt::Key_F5)});
+    bind("zoomIn", [this](Mods) { m_view->stepMagnification(+1); },
+         {key(Qt::Key_Plus, Qt::NoModifier, true)});
+    bind("zoomOut", [this](Mods) { m_view->stepMagnification(-1); },
+         {key(Qt::Key_Minus, Qt::NoModifier, true)});
 }
