@@ -1,14 +1,15 @@
 // Protects the start-up, the view's controls and the shutdown of the editor's windows: the
 // defaults of a first start, what survives a restart, the size texts, the source image
 // window's show/hide rules and the magnification controls.
+#include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "app/AboutWindow.h"
 #include "app/AppVersion.h"
 #include "app/AppWindows.h"
 #include "app/AssetStore.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
-#include "app/AboutWindow.h"
+#include "app/SettingsStore.h"
 #include "display/SettingsWindow.h"
 #include "picture/ImageControl.h"
 #include "picture/SourceImageWindow.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
@@ -98,16 +100,16 @@ private slots:
     {
         start();
         MainWindow *f = form();
-        QCOMPARE(f->TrackBar1->value(), 4);
-        QCOMPARE(f->lbMagnify->text(), QStringLiteral("x4"));
-        QVERIFY(!f->cbxGrid->isChecked());
-        QVERIFY(!f->cbxCross->isChecked());
-        QVERIFY(!f->cbxTransparent->isChecked());
-        QCOMPARE(f->cbTransparentMode->currentText(), QStringLiteral("Auto"));
+        QCOMPARE(control<QSlider>(f, "TrackBar1")->value(), 4);
+        QCOMPARE(control<QLabel>(f, "lbMagnify")->text(), QStringLiteral("x4"));
+        QVERIFY(!control<QCheckBox>(f, "cbxGrid")->isChecked());
+        QVERIFY(!control<QCheckBox>(f, "cbxCross")->isChecked());
+        QVERIFY(!control<QCheckBox>(f, "cbxTransparent")->isChecked());
+        QCOMPARE(control<QComboBox>(f, "cbTransparentMode")->currentText(), QStringLiteral("Auto"));
         QCOMPARE(f->transparentColor(), ColorRef(0));
         QCOMPARE(f->PenColor, ColorRef(0xFFFFFF));
         QCOMPARE(f->BackColor, ColorRef(0));
-        QVERIFY(f->cbxRoll->isChecked());
+        QVERIFY(control<QCheckBox>(f, "cbxRoll")->isChecked());
         QVERIFY(f->SrcImageVisible);
         QVERIFY(windows->frmImgSource->isVisible());
         QCOMPARE(f->aTool, t_pen);
@@ -117,9 +119,10 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("Pixlorn  ") + AppVersion::versionText());
         // Display 1 (16 x 16) is connected by default: its preset picture replaces the start
         // picture and is shown at x4.
-        QCOMPARE(f->cbxDisplayNr->currentText(), QStringLiteral("RES 16x16"));
+        QCOMPARE(control<QComboBox>(f, "cbxDisplayNr")->currentText(), QStringLiteral("RES 16x16"));
         QCOMPARE(f->sourceImage().size(), QSize(16, 16));
-        QTRY_COMPARE(f->Image2->size(), QSize(64, 64));
+        ImageControl *view = control<ImageControl>(f, "Image2");
+        QTRY_COMPARE(view->size(), QSize(64, 64));
         QCOMPARE(f->statusPanelText(0), QStringLiteral("Size: 16x16px"));
         // The user data folder exists under the documents folder.
         QVERIFY(f->UserDataDir.startsWith(env.documentsFolder()));
@@ -130,13 +133,13 @@ private slots:
     {
         start();
         MainWindow *f = form();
-        f->cbxGrid->click();
-        f->cbxCross->click();
-        f->TrackBar1->setValue(12);
-        f->cbTransparentMode->setCurrentIndex(1);
+        control<QCheckBox>(f, "cbxGrid")->click();
+        control<QCheckBox>(f, "cbxCross")->click();
+        control<QSlider>(f, "TrackBar1")->setValue(12);
+        control<QComboBox>(f, "cbTransparentMode")->setCurrentIndex(1);
         f->setTransparentColor(0x00FF00);
-        f->cbxTransparent->setChecked(true);
-        f->cbxRoll->setChecked(false);
+        control<QCheckBox>(f, "cbxTransparent")->setChecked(true);
+        control<QCheckBox>(f, "cbxRoll")->setChecked(false);
         f->resize(700, 540);
         f->move(40, 30);
         windows->frmImgSource->move(500, 60);
@@ -146,14 +149,14 @@ private slots:
 
         start();
         f = form();
-        QCOMPARE(f->TrackBar1->value(), 12);
-        QCOMPARE(f->lbMagnify->text(), QStringLiteral("x12"));
-        QVERIFY(f->cbxGrid->isChecked());
-        QVERIFY(f->cbxCross->isChecked());
-        QCOMPARE(f->cbTransparentMode->currentIndex(), 1);
+        QCOMPARE(control<QSlider>(f, "TrackBar1")->value(), 12);
+        QCOMPARE(control<QLabel>(f, "lbMagnify")->text(), QStringLiteral("x12"));
+        QVERIFY(control<QCheckBox>(f, "cbxGrid")->isChecked());
+        QVERIFY(control<QCheckBox>(f, "cbxCross")->isChecked());
+        QCOMPARE(control<QComboBox>(f, "cbTransparentMode")->currentIndex(), 1);
         QCOMPARE(f->transparentColor(), ColorRef(0x00FF00));
-        QVERIFY(f->cbxTransparent->isChecked());
-        QVERIFY(!f->cbxRoll->isChecked());
+        QVERIFY(control<QCheckBox>(f, "cbxTransparent")->isChecked());
+        QVERIFY(!control<QCheckBox>(f, "cbxRoll")->isChecked());
         QCOMPARE(f->size(), QSize(700, 540));
         QCOMPARE(f->pos(), QPoint(40, 30));
         QVERIFY(!f->SrcImageVisible);
@@ -162,8 +165,9 @@ private slots:
         QVERIFY(windows->frmImgSource->isVisible());
         QCOMPARE(windows->frmImgSource->pos(), QPoint(500, 60));
         // The view is rendered at the restored magnification with its grid.
-        QTRY_COMPARE(f->Image2->size(), f->sourceImage().size() * 12);
-        QCOMPARE(f->Image2->image().pixel(12, 5), GridRgb);
+        ImageControl *view = control<ImageControl>(f, "Image2");
+        QTRY_COMPARE(view->size(), f->sourceImage().size() * 12);
+        QCOMPARE(view->image().pixel(12, 5), GridRgb);
     }
 
     void damagedSettingsFileStartsWithDefaults()
@@ -177,8 +181,8 @@ private slots:
         file.close();
 
         start();
-        QCOMPARE(form()->TrackBar1->value(), 4);
-        QVERIFY(!form()->cbxGrid->isChecked());
+        QCOMPARE(control<QSlider>(form(), "TrackBar1")->value(), 4);
+        QVERIFY(!control<QCheckBox>(form(), "cbxGrid")->isChecked());
         // Nothing rewrote the file while the program ran.
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
@@ -216,10 +220,11 @@ private slots:
         start();
         form()->NewBlankPicture(w, h, 0x0000FF);
         QCOMPARE(form()->statusPanelText(0), size);
-        QCOMPARE(windows->frmImgSource->Label1->text(), res);
-        QCOMPARE(windows->frmImgSource->Label2->text(), bytes);
+        QWidget *source = windows->frmImgSource;
+        QCOMPARE(control<QLabel>(source, "Label1")->text(), res);
+        QCOMPARE(control<QLabel>(source, "Label2")->text(), bytes);
         QCOMPARE(form()->sourceImage().pixel(0, 0), qRgb(0xFF, 0, 0));
-        QCOMPARE(windows->frmImgSource->imgSource->size(), QSize(w, h));
+        QCOMPARE(control<ImageControl>(source, "imgSource")->size(), QSize(w, h));
         form()->CurrentFileName = QStringLiteral("/some/folder/heart.png");
         form()->RefreshGrid();
         QCOMPARE(form()->windowTitle(), QStringLiteral("Pixlorn  ") + AppVersion::versionText() +
@@ -230,73 +235,80 @@ private slots:
     {
         start();
         MainWindow *f = form();
+        ImageControl *view = control<ImageControl>(f, "Image2");
+        QSlider *trackBar = control<QSlider>(f, "TrackBar1");
+        QCheckBox *grid = control<QCheckBox>(f, "cbxGrid");
         f->NewBlankPicture(16, 16, 0xFFFFFF);
-        f->TrackBar1->setValue(20);
-        QCOMPARE(f->Image2->size(), QSize(320, 320));
-        QCOMPARE(f->Image2->image().pixel(20, 5), qRgb(255, 255, 255));
-        f->cbxGrid->click();
-        QCOMPARE(f->Image2->image().pixel(20, 5), GridRgb);
-        QCOMPARE(f->Image2->image().pixel(160, 5), GridRgb);
-        f->cbxCross->click();
+        trackBar->setValue(20);
+        QCOMPARE(view->size(), QSize(320, 320));
+        QCOMPARE(view->image().pixel(20, 5), qRgb(255, 255, 255));
+        grid->click();
+        QCOMPARE(view->image().pixel(20, 5), GridRgb);
+        QCOMPARE(view->image().pixel(160, 5), GridRgb);
+        control<QCheckBox>(f, "cbxCross")->click();
         // The dashed cross in its colour at x = 160; grid lines elsewhere stay grey.
-        QCOMPARE(f->Image2->image().pixel(160, 0), Colors::toRgb(f->CrossColor));
-        QCOMPARE(f->Image2->image().pixel(20, 5), GridRgb);
+        QCOMPARE(view->image().pixel(160, 0), Colors::toRgb(f->CrossColor));
+        QCOMPARE(view->image().pixel(20, 5), GridRgb);
         // Double width comes from the Settings window's box.
-        windows->frmSettings->cbxCrossDoubleWidth->click();
-        QCOMPARE(f->Image2->image().pixel(159, 0), Colors::toRgb(f->CrossColor));
-        f->cbxGrid->click();
-        QCOMPARE(f->Image2->image().pixel(160, 0), qRgb(255, 255, 255));
+        control<QCheckBox>(windows->frmSettings, "cbxCrossDoubleWidth")->click();
+        QCOMPARE(view->image().pixel(159, 0), Colors::toRgb(f->CrossColor));
+        grid->click();
+        QCOMPARE(view->image().pixel(160, 0), qRgb(255, 255, 255));
         // Below x4 there is never a grid.
-        f->cbxGrid->click();
-        f->TrackBar1->setValue(3);
-        QCOMPARE(f->Image2->image().pixel(3, 1), qRgb(255, 255, 255));
+        grid->click();
+        trackBar->setValue(3);
+        QCOMPARE(view->image().pixel(3, 1), qRgb(255, 255, 255));
     }
 
     void magnificationByWheelAndKeypad()
     {
         start();
         MainWindow *f = form();
+        ImageControl *view = control<ImageControl>(f, "Image2");
+        QSlider *trackBar = control<QSlider>(f, "TrackBar1");
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        const int before = f->TrackBar1->value();
-        QWheelEvent up(QPointF(5, 5), f->Image2->mapToGlobal(QPointF(5, 5)), QPoint(),
-                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(f->Image2, &up);
-        QCOMPARE(f->TrackBar1->value(), before + 1);
-        QCOMPARE(f->lbMagnify->text(), QStringLiteral("x%1").arg(before + 1));
-        QWheelEvent down(QPointF(5, 5), f->Image2->mapToGlobal(QPointF(5, 5)), QPoint(),
-                         QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(f->ScrollBox1->viewport(), &down);
-        QCOMPARE(f->TrackBar1->value(), before - 1);
+        const int before = trackBar->value();
+        QWheelEvent up(QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &up);
+        QCOMPARE(trackBar->value(), before + 1);
+        QCOMPARE(control<QLabel>(f, "lbMagnify")->text(), QStringLiteral("x%1").arg(before + 1));
+        QWheelEvent down(QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -240),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(control<QScrollArea>(f, "ScrollBox1")->viewport(), &down);
+        QCOMPARE(trackBar->value(), before - 1);
         QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
         QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
-        QCOMPARE(f->TrackBar1->value(), before + 1);
+        QCOMPARE(trackBar->value(), before + 1);
         QTest::keyClick(f, Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(f->TrackBar1->value(), before);
-        QCOMPARE(f->Image2->size(), f->sourceImage().size() * before);
+        QCOMPARE(trackBar->value(), before);
+        QCOMPARE(view->size(), f->sourceImage().size() * before);
         // The track bar stops at its ends.
-        f->TrackBar1->setValue(30);
+        trackBar->setValue(30);
         QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
-        QCOMPARE(f->TrackBar1->value(), 30);
-        f->TrackBar1->setValue(1);
+        QCOMPARE(trackBar->value(), 30);
+        trackBar->setValue(1);
         QTest::keyClick(f, Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(f->TrackBar1->value(), 1);
+        QCOMPARE(trackBar->value(), 1);
     }
 
     void largePictureCapsTheMagnification()
     {
         start();
         MainWindow *f = form();
-        f->TrackBar1->setValue(30);
+        ImageControl *view = control<ImageControl>(f, "Image2");
+        QSlider *trackBar = control<QSlider>(f, "TrackBar1");
+        trackBar->setValue(30);
         f->NewBlankPicture(1280, 1024, 0);
-        QCOMPARE(f->TrackBar1->value(), 4);
-        QCOMPARE(f->lbMagnify->text(), QStringLiteral("x4"));
-        QCOMPARE(f->Image2->size(), QSize(5120, 4096));
+        QCOMPARE(trackBar->value(), 4);
+        QCOMPARE(control<QLabel>(f, "lbMagnify")->text(), QStringLiteral("x4"));
+        QCOMPARE(view->size(), QSize(5120, 4096));
         QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
-        QCOMPARE(f->TrackBar1->value(), 4);
+        QCOMPARE(trackBar->value(), 4);
         f->NewBlankPicture(64, 16, 0);
-        f->TrackBar1->setValue(30);
-        QCOMPARE(f->Image2->size(), QSize(64 * 30, 16 * 30));
+        trackBar->setValue(30);
+        QCOMPARE(view->size(), QSize(64 * 30, 16 * 30));
     }
 
     void sourceWindowShowHideRules()
@@ -339,7 +351,8 @@ private slots:
         start();
         QVERIFY(!windows->frmImgSource->isVisible());
         // The picture is still rendered in the main window.
-        QTRY_COMPARE(form()->Image2->size(), form()->sourceImage().size() * 4);
+        ImageControl *view = control<ImageControl>(form(), "Image2");
+        QTRY_COMPARE(view->size(), form()->sourceImage().size() * 4);
     }
 
     void clipboardBitmapIsEmptiedAtStart()
@@ -366,7 +379,7 @@ private slots:
         for (const QString &name : names)
             QVERIFY2(QFileInfo::exists(folder + name), qPrintable(name));
         // The pen cursor is a bitmap cursor made from the written file.
-        QCOMPARE(form()->Image2->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(control<ImageControl>(form(), "Image2")->cursor().shape(), Qt::BitmapCursor);
         stop();
         QFile pen(folder + QStringLiteral("PEN1_ok.cur"));
         QVERIFY(pen.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -386,7 +399,7 @@ private slots:
         AssetStore::setFolderOverride(blocker.fileName() + QStringLiteral("/assets/"));
         start();
         QVERIFY(form()->startupComplete());
-        QCOMPARE(form()->Image2->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(control<ImageControl>(form(), "Image2")->cursor().shape(), Qt::CrossCursor);
         stop();
         AssetStore::setFolderOverride(env.assetFolder());
     }
@@ -398,10 +411,10 @@ private slots:
         f->move(100, 100);
         QString shownVersion;
         dialogs->onDialog = [&](QDialog *d) {
-            shownVersion = static_cast<AboutWindow *>(d)->lbVer->text();
+            shownVersion = control<QLabel>(d, "lbVer")->text();
             return int(QDialog::Accepted);
         };
-        f->AdvGlowButton18->click();
+        control<QToolButton>(f, "AdvGlowButton18")->click();
         QCOMPARE(dialogs->dialogsShown.size(), 1);
         QCOMPARE(dialogs->dialogsShown.first().data(), static_cast<QDialog *>(windows->frmAbout));
         QCOMPARE(shownVersion, AppVersion::versionText());
@@ -443,7 +456,8 @@ private slots:
             QVERIFY(w->width() >= w->minimumWidth() && w->height() >= w->minimumHeight());
         }
         QCOMPARE(form()->width(), 584);
-        QCOMPARE(form()->Panel1->height(), form()->Panel1->minimumHeight());
+        const QFrame *topPanel = control<QFrame>(form(), "Panel1");
+        QCOMPARE(topPanel->height(), topPanel->minimumHeight());
     }
 
     // The source image window's own close button hides it like Q does: the next Q shows it.
@@ -467,8 +481,9 @@ private slots:
         photo.fill(Qt::gray);
         form()->setSourceImage(photo);
         form()->RefreshGrid();
-        form()->TrackBar1->setValue(30);
-        QCOMPARE(form()->TrackBar1->value(), 4);
+        QSlider *trackBar = control<QSlider>(form(), "TrackBar1");
+        trackBar->setValue(30);
+        QCOMPARE(trackBar->value(), 4);
         QCOMPARE(
             form()->statusPanelText(1),
             QStringLiteral("magnification x30 is too large for a 1280x1024 picture: showing x4"));

@@ -1,13 +1,13 @@
 // Protects the main window's picture commands as the user runs them: open through the dialog
 // and from the recent menu, F5, the three saves with their dialogs, the New picture command,
 // and undo/redo with their buttons, including refusals, damaged files and Cancel.
+#include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
+#include "app/SettingsStore.h"
 #include "picture/ImageControl.h"
-#include "picture/NewPictureWindow.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
@@ -110,13 +111,15 @@ private:
     void openThroughDialog(const QString &p)
     {
         dialogs->fileAnswers.enqueue(answer(p));
-        form()->btnOpenFile->click();
+        control<QToolButton>(form(), "btnOpenFile")->click();
     }
 
-    QStringList recentMenuPaths() const
+    QMenu *recentMenu() { return control<QMenu>(form(), "RecentPopupMenu"); }
+
+    QStringList recentMenuPaths()
     {
         QStringList paths;
-        for (QAction *a : windows->Form1->RecentPopupMenu->actions())
+        for (QAction *a : recentMenu()->actions())
             paths << a->data().toString();
         return paths;
     }
@@ -166,7 +169,8 @@ private slots:
         QCOMPARE(form()->CurrentFileName, p);
         QVERIFY(
             form()->windowTitle().endsWith(QStringLiteral("   [ ") + name + QStringLiteral(" ]")));
-        QCOMPARE(form()->Image2->size(), QSize(24, 12) * form()->magnification());
+        QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
+                 QSize(24, 12) * form()->magnification());
         QCOMPARE(recentMenuPaths().value(0), p);
         QCOMPARE(SettingsStore().readText(QStringLiteral("open_dir"), QString()),
                  QDir::toNativeSeparators(dir) + QDir::separator());
@@ -196,7 +200,7 @@ private slots:
     {
         const QImage before = form()->sourceImage();
         QGuiApplication::clipboard()->setImage(patterned(3, 3));
-        form()->btnOpenFile->click(); // no answer queued: Cancel
+        control<QToolButton>(form(), "btnOpenFile")->click(); // no answer queued: Cancel
         QCOMPARE(dialogs->fileRequests.size(), 1);
         QVERIFY(sameRgb(form()->sourceImage(), before));
         QVERIFY(form()->CurrentFileName.isEmpty());
@@ -250,7 +254,8 @@ private slots:
                  qPrintable(dialogs->messages[0].text));
         QVERIFY(sameRgb(form()->sourceImage(), patterned(5, 5)));
         QCOMPARE(form()->CurrentFileName, good);
-        QCOMPARE(form()->Image2->size(), QSize(5, 5) * form()->magnification());
+        QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
+                 QSize(5, 5) * form()->magnification());
         // What happens before loading has happened.
         QCOMPARE(recentMenuPaths().value(0), f.fileName());
         QCOMPARE(form()->history().historyPos(), 0);
@@ -280,7 +285,7 @@ private slots:
         openThroughDialog(b);
         QCOMPARE(recentMenuPaths(), (QStringList{b, a}));
         // The "&" in the path survives the menu.
-        QAction *item = form()->RecentPopupMenu->actions().at(1);
+        QAction *item = recentMenu()->actions().at(1);
         QCOMPARE(item->text(), QString(a).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->trigger();
         QVERIFY(dialogs->messages.isEmpty());
@@ -289,7 +294,7 @@ private slots:
         QCOMPARE(recentMenuPaths(), (QStringList{a, b}));
         // A vanished file is reported and stays in the list.
         QFile::remove(b);
-        form()->RecentPopupMenu->actions().at(1)->trigger();
+        recentMenu()->actions().at(1)->trigger();
         QCOMPARE(dialogs->messages.size(), 1);
         QCOMPARE(dialogs->messages[0].text, QStringLiteral("File not exists !"));
         QCOMPARE(dialogs->messages[0].title, QStringLiteral("ERROR"));
@@ -317,7 +322,8 @@ private slots:
         writeFile(QStringLiteral("f5.png"), changed, "PNG");
         QTest::keyClick(form(), Qt::Key_F5);
         QVERIFY(sameRgb(form()->sourceImage(), changed));
-        QCOMPARE(form()->Image2->size(), QSize(10, 4) * form()->magnification());
+        QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
+                 QSize(10, 4) * form()->magnification());
         // Gone from disk: F5 does nothing.
         QFile::remove(p);
         QTest::keyClick(form(), Qt::Key_F5);
@@ -344,8 +350,9 @@ private slots:
         form()->NewBlankPicture(6, 5, 0x102030);
         form()->HistoryPush();
         form()->HistoryStore();
+        QToolButton *save = control<QToolButton>(form(), "btnSaveSrcImage");
         dialogs->fileAnswers.enqueue(answer(path(typed), filterIndex));
-        form()->btnSaveSrcImage->click();
+        save->click();
         QCOMPARE(dialogs->fileRequests.last().caption, QStringLiteral("Save SOURCE IMAGE"));
         QVERIFY(QFileInfo::exists(path(written)));
         QCOMPARE(form()->CurrentFileName, path(written));
@@ -357,7 +364,7 @@ private slots:
         QCOMPARE(form()->saveFilterIndex, filterIndex);
         // The next save proposes the same type and the name without its extension.
         dialogs->fileAnswers.clear();
-        form()->btnSaveSrcImage->click();
+        save->click();
         QCOMPARE(dialogs->fileRequests.last().filterIndex, filterIndex);
         QCOMPARE(dialogs->fileRequests.last().fileName, QFileInfo(written).completeBaseName());
     }
@@ -368,13 +375,14 @@ private slots:
         picture.setPixel(0, 3, qRgb(9, 9, 9));
         picture.setPixel(2, 1, qRgb(9, 9, 9));
         form()->setSourceImage(picture);
+        QToolButton *save = control<QToolButton>(form(), "btnSaveSrcImage");
         dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("plain.png"))));
-        form()->btnSaveSrcImage->click();
+        save->click();
         QVERIFY(!QImage(path(QStringLiteral("plain.png"))).hasAlphaChannel());
 
-        form()->cbxTransparent->setChecked(true); // Auto: the bottom-left colour
+        control<QCheckBox>(form(), "cbxTransparent")->setChecked(true); // Auto: bottom-left colour
         dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("keyed.png"))));
-        form()->btnSaveSrcImage->click();
+        save->click();
         const QImage keyed(path(QStringLiteral("keyed.png")));
         QVERIFY(keyed.hasAlphaChannel());
         QCOMPARE(qAlpha(keyed.pixel(0, 3)), 0);
@@ -385,10 +393,10 @@ private slots:
     void saveScaledImageWritesTheViewWithItsGrid()
     {
         form()->NewBlankPicture(4, 3, 0xFFFFFF);
-        form()->cbxGrid->click();
-        form()->TrackBar1->setValue(10);
+        control<QCheckBox>(form(), "cbxGrid")->click();
+        control<QSlider>(form(), "TrackBar1")->setValue(10);
         dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("scaled")), 2));
-        form()->AdvGlowButton22->click();
+        control<QToolButton>(form(), "AdvGlowButton22")->click();
         QCOMPARE(dialogs->fileRequests.last().caption, QStringLiteral("Save SCALED IMAGE"));
         const QImage back(path(QStringLiteral("scaled.bmp")));
         QCOMPARE(back.size(), QSize(40, 30));
@@ -403,7 +411,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("blocker/x.png"))));
-        form()->btnSaveSrcImage->click();
+        control<QToolButton>(form(), "btnSaveSrcImage")->click();
         QCOMPARE(dialogs->messages.size(), 1);
         QCOMPARE(dialogs->messages[0].title, QStringLiteral(" BŁĄD !"));
         QVERIFY(dialogs->messages[0].text.contains(QStringLiteral("x.png")));
@@ -416,13 +424,13 @@ private slots:
         form()->HistoryPush();
         form()->HistoryStore();
         dialogs->onDialog = [](QDialog *d) {
-            auto *w = static_cast<NewPictureWindow *>(d);
-            w->Edit1->setText(QStringLiteral("64"));
-            w->Edit2->setText(QStringLiteral("8"));
-            w->btnOKClick();
+            control<QLineEdit>(d, "Edit1")->setText(QStringLiteral("64"));
+            control<QLineEdit>(d, "Edit2")->setText(QStringLiteral("8"));
+            control<QPushButton>(d, "btnOK")->click();
             return d->result();
         };
-        form()->AdvGlowButton7->click();
+        QToolButton *newPicture = control<QToolButton>(form(), "AdvGlowButton7");
+        newPicture->click();
         QCOMPARE(form()->sourceImage().size(), QSize(64, 8));
         QCOMPARE(form()->sourceImage().pixel(63, 7) & 0xFFFFFF, 0xFF0000u);
         QVERIFY(form()->CurrentFileName.isEmpty());
@@ -431,35 +439,38 @@ private slots:
         QCOMPARE(form()->history().historyPos(), 1);
 
         dialogs->onDialog = [](QDialog *) { return int(QDialog::Rejected); };
-        form()->AdvGlowButton7->click();
+        newPicture->click();
         QCOMPARE(form()->sourceImage().size(), QSize(64, 8));
     }
 
     void undoAndRedoThroughTheButtons()
     {
+        QToolButton *undo = control<QToolButton>(form(), "btnUNDO");
+        QToolButton *redo = control<QToolButton>(form(), "btnREDO");
         form()->NewBlankPicture(3, 3, 0);
-        QTRY_VERIFY(!form()->btnUNDO->isEnabled());
-        QVERIFY(!form()->btnREDO->isEnabled());
+        QTRY_VERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
         for (ColorRef c : {ColorRef(0x0000FF), ColorRef(0x00FF00)}) {
             form()->HistoryPush();
             form()->NewBlankPicture(3 + int(c >> 12), 3, c);
             form()->HistoryStore();
         }
-        QTRY_VERIFY(form()->btnUNDO->isEnabled());
-        form()->btnUNDO->click();
+        QTRY_VERIFY(undo->isEnabled());
+        undo->click();
         QCOMPARE(form()->sourceImage().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
         QCOMPARE(form()->statusPanelText(0), QStringLiteral("Size: 3x3px"));
-        QCOMPARE(form()->Image2->size(), QSize(3, 3) * form()->magnification());
-        QTRY_VERIFY(form()->btnREDO->isEnabled());
-        form()->btnREDO->click();
+        QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
+                 QSize(3, 3) * form()->magnification());
+        QTRY_VERIFY(redo->isEnabled());
+        redo->click();
         QCOMPARE(form()->sourceImage().size(), QSize(3 + 0xF, 3));
-        QTRY_VERIFY(!form()->btnREDO->isEnabled());
+        QTRY_VERIFY(!redo->isEnabled());
         // Opening a file forgets everything.
         const QString p = writeFile(QStringLiteral("reset.png"), patterned(2, 2), "PNG");
         openThroughDialog(p);
-        form()->btnUNDO->click();
+        undo->click();
         QVERIFY(sameRgb(form()->sourceImage(), patterned(2, 2)));
-        QTRY_VERIFY(!form()->btnUNDO->isEnabled());
+        QTRY_VERIFY(!undo->isEnabled());
     }
 
     // Closing asks only when the picture differs from what was last opened, saved or made.
@@ -504,13 +515,12 @@ private slots:
     void closingWithoutAFileNameAsksWhereToSave()
     {
         dialogs->onDialog = [](QDialog *d) {
-            auto *w = static_cast<NewPictureWindow *>(d);
-            w->Edit1->setText(QStringLiteral("8"));
-            w->Edit2->setText(QStringLiteral("8"));
-            w->btnOKClick();
+            control<QLineEdit>(d, "Edit1")->setText(QStringLiteral("8"));
+            control<QLineEdit>(d, "Edit2")->setText(QStringLiteral("8"));
+            control<QPushButton>(d, "btnOK")->click();
             return d->result();
         };
-        form()->AdvGlowButton7->click();
+        control<QToolButton>(form(), "AdvGlowButton7")->click();
         QCOMPARE(form()->sourceImage().size(), QSize(8, 8));
         QVERIFY(form()->CurrentFileName.isEmpty());
         QVERIFY(!form()->pictureModified());
@@ -562,7 +572,7 @@ private slots:
         picture.fill(Qt::red);
         form()->setSourceImage(picture);
         dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("saved")), 1));
-        form()->btnSaveSrcImage->click();
+        control<QToolButton>(form(), "btnSaveSrcImage")->click();
         QVERIFY(QFileInfo::exists(path(QStringLiteral("saved.png"))));
         QVERIFY(!form()->pictureModified());
         // A change of pixel format alone (as the C source makes) is no change of the picture.
