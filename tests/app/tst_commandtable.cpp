@@ -1,12 +1,14 @@
 // Protects how keys find their command: exact modifiers, the keypad told apart from the main
 // keys, letters left to a text field that has the focus, and playback stopped before a command
 // that asks for it; the main window's own table is checked for duplicate keys and buttons.
+#include "Controls.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
 
 #include <QSet>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -120,7 +122,7 @@ private slots:
             if (!c.objectName.isEmpty()) {
                 QVERIFY2(!names.contains(c.objectName), qPrintable(c.objectName));
                 names << c.objectName;
-                QVERIFY2(windows.Form1->findChild<QWidget *>(c.objectName), qPrintable(c.id));
+                QVERIFY2(control<QToolButton>(windows.Form1, c.objectName), qPrintable(c.id));
             }
             for (const CommandKey &k : c.keys) {
                 const QString key =
