@@ -2,12 +2,13 @@
 // each mode with the colour preview, copy, "Copy only data", "Save as", "clear", "Mono B&W",
 // Escape, reading edited text back into the picture, the highlighting colours, and the whole
 // text of a large picture in the buttons' hands while the editor still loads it.
+#include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "TestPictures.h"
 #include "app/AppWindows.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
+#include "app/SettingsStore.h"
 #include "csource/CSourceEditor.h"
 #include "csource/CSourceGenerator.h"
 #include "csource/CSourceHighlighter.h"
@@ -65,13 +66,17 @@ private:
 
     MainWindow *form() { return windows->Form1; }
     CSourceWindow *window() { return windows->frmCsource; }
-    QString text() { return window()->Memo1->toPlainText(); }
+    CSourceEditor *memo() { return control<CSourceEditor>(window(), "Memo1"); }
+    QString text() { return memo()->toPlainText(); }
+    // A button of the C source window.
+    QPushButton *button(const char *name) { return control<QPushButton>(window(), name); }
+    void generate() { control<QToolButton>(form(), "btnGenCsource")->click(); }
 
     // The picture as the view shows it: one sample in the middle of each block.
     QImage viewPixels()
     {
         const int s = form()->magnification();
-        const QImage view = form()->Image2->image();
+        const QImage view = control<ImageControl>(form(), "Image2")->image();
         QImage out(view.width() / s, view.height() / s, QImage::Format_RGB32);
         for (int y = 0; y < out.height(); ++y)
             for (int x = 0; x < out.width(); ++x)
@@ -98,7 +103,7 @@ private slots:
     void generateButtonShowsTheTrueColourText()
     {
         form()->setSourceImage(redBlue());
-        form()->btnGenCsource->click();
+        generate();
         QVERIFY(window()->isVisible());
         QCOMPARE(text(), QStringLiteral("// Rozdzielczość obrazka: 2x1    True color - 24 bit\n"
                                         "const uint8_t picture[12] PROGMEM = {\n"
@@ -108,7 +113,7 @@ private slots:
                                         "};"));
         // Generating again replaces the text; the name follows the picture's file.
         form()->CurrentFileName = QStringLiteral("/x/heart.png");
-        form()->btnGenCsource->click();
+        generate();
         QVERIFY(text().startsWith(QStringLiteral("// Rozdzielczość obrazka: 2x1")));
         QVERIFY(text().contains(QStringLiteral("const uint8_t heart[12] PROGMEM = {")));
         QCOMPARE(text().count(QStringLiteral("Rozdzielczość obrazka")), 1);
@@ -119,16 +124,16 @@ private slots:
         form()->setSourceImage(manyColours());
         form()->RefreshGrid();
         QCOMPARE(distinctColours(viewPixels()), 1600);
-        window()->btn256palette->click();
+        button("btn256palette")->click();
         QVERIFY(text().contains(QStringLiteral("8-bit color/256 color palette")));
         QVERIFY(distinctColours(viewPixels()) <= 256);
         QCOMPARE(distinctColours(form()->sourceImage()), 1600);
-        window()->btnTrueColor->click();
+        button("btnTrueColor")->click();
         QCOMPARE(distinctColours(viewPixels()), 1600);
         QVERIFY(text().contains(QStringLiteral("True color - 24 bit")));
 
         form()->setSourceImage(redBlue());
-        window()->btnGrayscale->click();
+        button("btnGrayscale")->click();
         QVERIFY(text().contains(QStringLiteral("    0x4C, 0x4C, 0x4C, 0x1C, 0x1C, 0x1C, \n"
                                                "    0x00, 0x01, \n};")));
         QCOMPARE(viewPixels().pixel(0, 0) & 0xFFFFFF, 0x4C4C4Cu);
@@ -138,48 +143,48 @@ private slots:
     void radioButtonsPreviewTheDisplayColourMode()
     {
         form()->setSourceImage(manyColours());
-        form()->rbGrayscale->click();
+        control<QRadioButton>(form(), "rbGrayscale")->click();
         const QImage gray = viewPixels();
         QCOMPARE(qRed(gray.pixel(5, 7)), qGreen(gray.pixel(5, 7)));
         QCOMPARE(distinctColours(form()->sourceImage()), 1600);
-        form()->rbMono->click(); // no reduction of its own
+        control<QRadioButton>(form(), "rbMono")->click(); // no reduction of its own
         QCOMPARE(distinctColours(viewPixels()), 1600);
-        form()->rbPalette256color->click();
+        control<QRadioButton>(form(), "rbPalette256color")->click();
         QVERIFY(distinctColours(viewPixels()) <= 256);
-        form()->rbTrueColor->click();
+        control<QRadioButton>(form(), "rbTrueColor")->click();
         QCOMPARE(distinctColours(viewPixels()), 1600);
     }
 
     void copyAllAndOnlyData()
     {
         form()->setSourceImage(redBlue());
-        form()->btnGenCsource->click();
-        window()->btnCopyAll->click();
+        generate();
+        button("btnCopyAll")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QString(text()).replace(QLatin1Char('\n'), QStringLiteral("\r\n")) +
                      QStringLiteral("\r\n"));
-        window()->AdvGlowButton1->click();
+        button("AdvGlowButton1")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("0x02,0x00,0x01,0x00,//Rozdzielczość\r\n"
                                 "0x00,0x00,//Liczbabajtówpalety=0\r\n"
                                 "0xFF,0x00,0x00,0x00,0x00,0xFF,\r\n"));
         // With no array in the editor the clipboard keeps what it had.
-        window()->AdvGlowButton4->click();
+        button("AdvGlowButton4")->click();
         QVERIFY(text().isEmpty());
-        window()->AdvGlowButton1->click();
+        button("AdvGlowButton1")->click();
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("0x02,")));
     }
 
     void saveAsWritesCrLfUtf8AndRemembersTheFolder()
     {
         form()->setSourceImage(redBlue());
-        form()->btnGenCsource->click();
+        generate();
         const QString dir = env.root() + QStringLiteral("/headers");
         QDir().mkpath(dir);
         FileDialogAnswer a;
         a.path = dir + QStringLiteral("/picture"); // no extension typed: ".h" is added
         dialogs->fileAnswers.enqueue(a);
-        window()->AdvGlowButton2->click();
+        button("AdvGlowButton2")->click();
         const FileDialogRequest asked = dialogs->fileRequests.last();
         QCOMPARE(asked.fileName, QStringLiteral("c_source.h"));
         QFile f(dir + QStringLiteral("/picture.h"));
@@ -187,7 +192,7 @@ private slots:
         QCOMPARE(f.readAll(), CSourceGenerator::savedText(text()));
         QCOMPARE(SettingsStore().readText(QStringLiteral("save_c_dir"), QString()),
                  QDir::toNativeSeparators(dir) + QDir::separator());
-        window()->AdvGlowButton2->click(); // cancelled
+        button("AdvGlowButton2")->click(); // cancelled
         QCOMPARE(dialogs->fileRequests.last().folder,
                  QDir::toNativeSeparators(dir) + QDir::separator());
         QCOMPARE(dialogs->fileRequests.last().fileName, QStringLiteral("c_source.h"));
@@ -201,7 +206,7 @@ private slots:
         FileDialogAnswer a;
         a.path = blocker.fileName() + QStringLiteral("/x.h");
         dialogs->fileAnswers.enqueue(a);
-        window()->AdvGlowButton2->click();
+        button("AdvGlowButton2")->click();
         QCOMPARE(dialogs->messages.size(), 1);
         QCOMPARE(dialogs->messages[0].title, QStringLiteral(" BŁĄD !"));
         QVERIFY(dialogs->messages[0].text.contains(QStringLiteral("x.h")));
@@ -210,30 +215,30 @@ private slots:
     void editedTextReadsBackIntoThePicture()
     {
         form()->setSourceImage(redBlue());
-        form()->btnGenCsource->click();
+        generate();
         // Change the blue pixel to green by hand, as a user would in the editor.
         QString edited = text();
         edited.replace(QStringLiteral("0x00, 0x00, 0xFF, \n"),
                        QStringLiteral("0x00, 0xFF, 0x00, \n"));
-        window()->Memo1->setPlainText(edited);
+        memo()->setPlainText(edited);
         form()->setSourceImage(QImage(5, 5, QImage::Format_RGB32));
-        window()->btnReverseDrawPicture->click();
+        button("btnReverseDrawPicture")->click();
         QCOMPARE(form()->sourceImage().size(), QSize(2, 1));
         QCOMPARE(form()->sourceImage().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
         QCOMPARE(form()->sourceImage().pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
         QCOMPARE(form()->statusPanelText(0), QStringLiteral("Size: 2x1px"));
 
         // Palette text goes through the palette reader.
-        window()->btn256palette->click();
+        button("btn256palette")->click();
         QVERIFY(text().contains(QStringLiteral("Liczba kolorów = 2")));
         form()->NewBlankPicture(3, 3, 0);
-        window()->btnReverseDrawPicture->click();
+        button("btnReverseDrawPicture")->click();
         QCOMPARE(form()->sourceImage().size(), QSize(2, 1));
         QCOMPARE(form()->sourceImage().pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
 
         // Text without a resolution line draws nothing and says so.
-        window()->Memo1->setPlainText(QStringLiteral("hello"));
-        window()->btnReverseDrawPicture->click();
+        memo()->setPlainText(QStringLiteral("hello"));
+        button("btnReverseDrawPicture")->click();
         QCOMPARE(form()->sourceImage().size(), QSize(2, 1));
         QVERIFY(!form()->statusPanelText(1).isEmpty());
     }
@@ -241,12 +246,12 @@ private slots:
     void monoAndEscape()
     {
         window()->show();
-        window()->AdvGlowButton7->click();
+        button("AdvGlowButton7")->click();
         QCOMPARE(dialogs->messages.size(), 1);
         QCOMPARE(dialogs->messages[0].text, QStringLiteral("Not available now"));
         QCOMPARE(dialogs->messages[0].title, QStringLiteral(" INFORMACJA"));
-        QCOMPARE(window()->AdvGlowButton7->text(), QStringLiteral("Mono B&&W"));
-        QTest::keyClick(window()->Memo1, Qt::Key_Escape);
+        QCOMPARE(button("AdvGlowButton7")->text(), QStringLiteral("Mono B&&W"));
+        QTest::keyClick(memo(), Qt::Key_Escape);
         QVERIFY(!window()->isVisible());
     }
 
@@ -254,40 +259,40 @@ private slots:
     {
         const QImage picture = TestPictures::randomPicture(256, 256, 4096, 11);
         form()->setSourceImage(picture);
-        form()->btnGenCsource->click();
-        CSourceEditor *memo = window()->Memo1;
-        QVERIFY(memo->isLoading());
+        generate();
+        CSourceEditor *editor = memo();
+        QVERIFY(editor->isLoading());
         const QString whole = CSourceGenerator::generateEditorText(
             picture, CSourceGenerator::Mode::TrueColor,
             CSourceGenerator::arrayNameForFile(form()->CurrentFileName));
         QVERIFY(whole.count(u'\n') > 2 * CSourceEditor::LinesPerStep);
 
-        window()->btnCopyAll->click();
+        button("btnCopyAll")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), CSourceGenerator::withCrLf(whole));
-        window()->AdvGlowButton1->click();
+        button("AdvGlowButton1")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), CSourceGenerator::onlyDataText(whole));
         form()->NewBlankPicture(3, 3, 0);
-        window()->btnReverseDrawPicture->click();
+        button("btnReverseDrawPicture")->click();
         QCOMPARE(form()->sourceImage().convertToFormat(QImage::Format_RGB32), picture);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!memo->isLoading(), 10000);
-        QCOMPARE(memo->document()->toPlainText(), whole);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoading(), 10000);
+        QCOMPARE(editor->document()->toPlainText(), whole);
     }
 
     void tabsBecomeFourSpacesAndTextIsHighlighted()
     {
-        CSourceEditor *memo = window()->Memo1;
-        memo->clear();
-        memo->addLine(QStringLiteral("\tconst uint8_t a = 0x1F; // note"));
-        QCOMPARE(memo->toPlainText(), QStringLiteral("    const uint8_t a = 0x1F; // note"));
-        CSourceHighlighter *h = memo->highlighter();
+        CSourceEditor *editor = memo();
+        editor->clear();
+        editor->addLine(QStringLiteral("\tconst uint8_t a = 0x1F; // note"));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("    const uint8_t a = 0x1F; // note"));
+        CSourceHighlighter *h = editor->highlighter();
         h->rehighlight();
         QCOMPARE(h->formatAt(0, 4).foreground().color(), QColor(0xA6, 0x00, 0xA6));  // const
         QCOMPARE(h->formatAt(0, 22).foreground().color(), QColor(0x59, 0x00, 0xB3)); // 0x1F
         QCOMPARE(h->formatAt(0, 30).foreground().color(), QColor(0x00, 0x80, 0x40)); // comment
         QCOMPARE(h->formatAt(0, 20).foreground().color(), QColor(0xFF, 0x00, 0xFF)); // =
         QVERIFY(h->formatAt(0, 20).fontWeight() == QFont::Bold);
-        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
     }
 };
 
