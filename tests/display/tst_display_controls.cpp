@@ -2,22 +2,25 @@
 // user drives them against a virtual LED display: the setup command after connecting, one
 // command for a burst of brightness changes, typed brightness, X/Y moves, the selector, the
 // sliding panel, and reconnection when the display's port comes back.
+#include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
+#include "app/SettingsStore.h"
 #include "display/SerialLink.h"
 #include "display/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <csignal>
@@ -92,73 +95,77 @@ private slots:
                                 "stacked 0"));
         QTRY_VERIFY_WITH_TIMEOUT(!frames().isEmpty(), 5000);
         QVERIFY(frames().last().contains(QStringLiteral("16 x 16 at (0, 0)")));
-        QTRY_COMPARE(form()->Panel1->height(), 214);
-        QVERIFY(form()->imgComConnected->isVisible());
+        QTRY_COMPARE(control<QFrame>(form(), "Panel1")->height(), 214);
+        QVERIFY(control<QLabel>(form(), "imgComConnected")->isVisible());
     }
 
     void burstOfBrightnessChangesSendsOneCommand()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!setups().isEmpty(), 5000);
         const int before = int(setups().size());
+        QSlider *brightness = control<QSlider>(form(), "tbBright");
         for (int v : {40, 50, 60, 70})
-            form()->tbBright->setValue(v);
-        QCOMPARE(form()->edTbBright->text(), QStringLiteral("70 %"));
+            brightness->setValue(v);
+        QCOMPARE(control<QLineEdit>(form(), "edTbBright")->text(), QStringLiteral("70 %"));
         QTRY_COMPARE_WITH_TIMEOUT(int(setups().size()), before + 1, 5000);
         QVERIFY(setups().last().contains(QStringLiteral("brightness 70")));
         // Nothing more is pending after the one command.
-        QVERIFY(!form()->tmrTbBright->isActive());
+        QVERIFY(!control<QTimer>(form(), "tmrTbBright")->isActive());
     }
 
     void typedBrightnessIsKeptInRange()
     {
+        QSlider *brightness = control<QSlider>(form(), "tbBright");
+        QLineEdit *typed = control<QLineEdit>(form(), "edTbBright");
         const int before = int(setups().size());
-        form()->edTbBright->setText(QStringLiteral("150"));
-        QTest::keyClick(form()->edTbBright, Qt::Key_Return);
-        QCOMPARE(form()->tbBright->value(), 100);
+        typed->setText(QStringLiteral("150"));
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCOMPARE(brightness->value(), 100);
         QTRY_COMPARE_WITH_TIMEOUT(int(setups().size()), before + 1, 5000);
         QVERIFY(setups().last().contains(QStringLiteral("brightness 100")));
-        form()->edTbBright->setText(QStringLiteral("abc"));
-        QTest::keyClick(form()->edTbBright, Qt::Key_Return);
-        QCOMPARE(form()->tbBright->value(), 50);
+        typed->setText(QStringLiteral("abc"));
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCOMPARE(brightness->value(), 50);
     }
 
     void positionMovesThePictureAndDoubleClickResets()
     {
-        form()->spedXdisplay->setValue(5);
+        QSpinBox *x = control<QSpinBox>(form(), "spedXdisplay");
+        x->setValue(5);
         QTRY_VERIFY_WITH_TIMEOUT(frames().last().contains(QStringLiteral("at (5, 0)")), 5000);
         QCOMPARE(form()->DisplayPosX, 5);
-        QLineEdit *text = form()->spedXdisplay->findChild<QLineEdit *>();
+        QLineEdit *text = x->findChild<QLineEdit *>();
         QVERIFY(text);
         QTest::mouseDClick(text, Qt::LeftButton);
-        QCOMPARE(form()->spedXdisplay->value(), 0);
+        QCOMPARE(x->value(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(frames().last().contains(QStringLiteral("at (0, 0)")), 5000);
     }
 
     void savedRecordsRebuildTheSelector()
     {
         SettingsWindow *settings = windows->frmSettings;
-        auto &d1 = settings->displayFields[0];
-        auto &d2 = settings->displayFields[1];
-        auto &d3 = settings->displayFields[2];
-        d1.connected->setChecked(false);
-        d2.connected->setChecked(true);
-        d2.width->setText(QStringLiteral("32"));
-        d2.height->setText(QStringLiteral("8"));
-        d2.mbri->setText(QStringLiteral("300")); // kept to a byte: 44
-        d3.connected->setChecked(true);
-        d3.width->setText(QStringLiteral("20"));
-        d3.height->setText(QStringLiteral("abc")); // not a number: display 3's default 8
+        control<QCheckBox>(settings, "cbxDisp1connected")->setChecked(false);
+        control<QCheckBox>(settings, "cbxDisp2connected")->setChecked(true);
+        control<QLineEdit>(settings, "edDisp2width")->setText(QStringLiteral("32"));
+        control<QLineEdit>(settings, "edDisp2height")->setText(QStringLiteral("8"));
+        // Kept to a byte: 44.
+        control<QLineEdit>(settings, "edDisp2mbri")->setText(QStringLiteral("300"));
+        control<QCheckBox>(settings, "cbxDisp3connected")->setChecked(true);
+        control<QLineEdit>(settings, "edDisp3width")->setText(QStringLiteral("20"));
+        // Not a number: display 3's default 8.
+        control<QLineEdit>(settings, "edDisp3height")->setText(QStringLiteral("abc"));
         form()->BackColor = 0x0000FF;
         // An edit made before Save survives it: Save changes the records, never the picture.
         const QImage edited = form()->sourceImage().copy();
         form()->CurrentFileName = QStringLiteral("/x/mine.png");
-        settings->AdvGlowButton4->click();
-        QCOMPARE(form()->cbxDisplayNr->count(), 2);
-        QCOMPARE(form()->cbxDisplayNr->itemText(0), QStringLiteral("RES 32x8"));
-        QCOMPARE(form()->cbxDisplayNr->itemText(1), QStringLiteral("RES 20x8"));
+        control<QPushButton>(settings, "AdvGlowButton4")->click();
+        QComboBox *selector = control<QComboBox>(form(), "cbxDisplayNr");
+        QCOMPARE(selector->count(), 2);
+        QCOMPARE(selector->itemText(0), QStringLiteral("RES 32x8"));
+        QCOMPARE(selector->itemText(1), QStringLiteral("RES 20x8"));
         QCOMPARE(form()->displays[1].idx, 0);
         QCOMPARE(form()->displays[2].idx, 1);
-        QCOMPARE(form()->tbBright->value(), 44);
+        QCOMPARE(control<QSlider>(form(), "tbBright")->value(), 44);
         QCOMPARE(form()->sourceImage(), edited);
         QCOMPARE(form()->CurrentFileName, QStringLiteral("/x/mine.png"));
         QCOMPARE(SettingsStore().readInt(QStringLiteral("d2_max_bri"), -1), 44);
@@ -167,8 +174,8 @@ private slots:
         // Choosing the 20 x 8 display makes a blank picture in the back colour.
         form()->CurrentFileName = QStringLiteral("/x/old.png");
         const int historyBefore = form()->history().historyPos();
-        form()->cbxDisplayNr->setCurrentIndex(1);
-        emit form()->cbxDisplayNr->activated(1);
+        selector->setCurrentIndex(1);
+        emit selector->activated(1);
         QCOMPARE(form()->sourceImage().size(), QSize(20, 8));
         QCOMPARE(form()->sourceImage().pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
         QVERIFY(form()->CurrentFileName.isEmpty());
@@ -176,12 +183,14 @@ private slots:
         QVERIFY(!form()->pictureModified());
         // One undoable step: undo gives back the picture that was there before.
         QCOMPARE(form()->history().historyPos(), historyBefore + 1);
-        QTRY_VERIFY(form()->btnUNDO->isEnabled());
-        form()->btnUNDO->click();
+        QToolButton *undo = control<QToolButton>(form(), "btnUNDO");
+        QToolButton *redo = control<QToolButton>(form(), "btnREDO");
+        QTRY_VERIFY(undo->isEnabled());
+        undo->click();
         QCOMPARE(form()->sourceImage().convertToFormat(QImage::Format_RGB32),
                  edited.convertToFormat(QImage::Format_RGB32));
-        QTRY_VERIFY(form()->btnREDO->isEnabled());
-        form()->btnREDO->click();
+        QTRY_VERIFY(redo->isEnabled());
+        redo->click();
         QCOMPARE(form()->sourceImage().size(), QSize(20, 8));
         QTRY_VERIFY_WITH_TIMEOUT(setups().last().contains(QStringLiteral("20 x 8")), 5000);
         QVERIFY(setups().last().startsWith(QStringLiteral("setup: display 1,")));
@@ -190,7 +199,8 @@ private slots:
     // A picture the display link cannot take is said once in status panel 1, not per redraw.
     void refusedPictureIsReportedOncePerReason()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(form()->imgComConnected->isVisible(), 5000);
+        QLabel *connected = control<QLabel>(form(), "imgComConnected");
+        QTRY_VERIFY_WITH_TIMEOUT(connected->isVisible(), 5000);
         const QImage before = form()->sourceImage();
         QImage wide(300, 20, QImage::Format_RGB32);
         wide.fill(Qt::green);
@@ -225,27 +235,28 @@ private slots:
 
     void connectionIndicatorSaysPortAndState()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(form()->imgComConnected->isVisible(), 5000);
-        QCOMPARE(form()->imgComConnected->toolTip(),
-                 QStringLiteral("Display port %1: connected").arg(link));
+        QLabel *connected = control<QLabel>(form(), "imgComConnected");
+        QTRY_VERIFY_WITH_TIMEOUT(connected->isVisible(), 5000);
+        QCOMPARE(connected->toolTip(), QStringLiteral("Display port %1: connected").arg(link));
     }
 
     void vanishedPortTurnsTheControlsBackAndItsReturnReconnects()
     {
         QTRY_VERIFY(form()->ZelComPort1->Connected());
         // What the brightness control shows goes out again after the reconnection.
-        form()->tbBright->setValue(77);
+        control<QSlider>(form(), "tbBright")->setValue(77);
         QTRY_VERIFY_WITH_TIMEOUT(
             !setups().isEmpty() && setups().last().contains(QStringLiteral("brightness 77")), 5000);
         stopDisplay();
         QTRY_VERIFY_WITH_TIMEOUT(!form()->ZelComPort1->Connected(), 5000);
-        QTRY_VERIFY(form()->imgComDisconnected->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(form()->Panel1->height() < 156, 6000);
+        QTRY_VERIFY(control<QLabel>(form(), "imgComDisconnected")->isVisible());
+        const QFrame *topPanel = control<QFrame>(form(), "Panel1");
+        QTRY_VERIFY_WITH_TIMEOUT(topPanel->height() < 156, 6000);
         lines.clear();
         startDisplay();
         QTRY_VERIFY_WITH_TIMEOUT(form()->ZelComPort1->Connected(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!frames().isEmpty(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(form()->Panel1->height(), 214, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(topPanel->height(), 214, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!setups().isEmpty(), 5000);
         QVERIFY2(setups().last().contains(QStringLiteral("brightness 77")),
                  qPrintable(setups().last()));
@@ -256,7 +267,7 @@ private slots:
     {
         SettingsWindow *settings = windows->frmSettings;
         const QString missing = env.root() + QStringLiteral("/no-such-port");
-        settings->cbUploadPort->setEditText(missing);
+        control<QComboBox>(settings, "cbUploadPort")->setEditText(missing);
         form()->ComPortConnect();
         QTRY_VERIFY_WITH_TIMEOUT(
             form()->statusPanelText(1).startsWith(
@@ -264,8 +275,9 @@ private slots:
             5000);
         QVERIFY(form()->statusPanelText(1).size() >
                 QStringLiteral("display port %1 cannot be opened: ").arg(missing).size());
-        QVERIFY(form()->imgComDisconnected->toolTip().contains(missing));
-        QVERIFY(form()->imgComDisconnected->toolTip().contains(QLatin1String("cannot be opened")));
+        const QString tip = control<QLabel>(form(), "imgComDisconnected")->toolTip();
+        QVERIFY(tip.contains(missing));
+        QVERIFY(tip.contains(QLatin1String("cannot be opened")));
     }
 };
 

@@ -1,11 +1,12 @@
 // Protects what reaches the LED display from the editor: with "Display from RAM " checked and
 // the port set to a virtual display's link, the link comes up at start and every redraw sends
 // the picture in the chosen colour mode; the Settings button takes an unused link down.
+#include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
+#include "app/SettingsStore.h"
 #include "display/SerialLink.h"
 #include "display/SettingsWindow.h"
 
@@ -81,7 +82,7 @@ private slots:
         form->show();
         QTRY_VERIFY(form->startupComplete());
         QTRY_VERIFY_WITH_TIMEOUT(form->ZelComPort1->Connected(), 5000);
-        QTRY_VERIFY(form->imgComConnected->isVisible());
+        QTRY_VERIFY(control<QLabel>(form, "imgComConnected")->isVisible());
 
         // A new picture appears on the display.
         QFile::remove(png);
@@ -94,12 +95,12 @@ private slots:
         QImage picture(16, 16, QImage::Format_RGB32);
         picture.fill(qRgb(255, 0, 0));
         form->setSourceImage(picture);
-        form->rbGrayscale->click();
+        control<QRadioButton>(form, "rbGrayscale")->click();
         QImage gray(16, 16, QImage::Format_RGB32);
         gray.fill(qRgb(76, 76, 76));
         QTRY_VERIFY_WITH_TIMEOUT(shows(gray), 10000);
         QCOMPARE(form->sourceImage().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
-        form->rbTrueColor->click();
+        control<QRadioButton>(form, "rbTrueColor")->click();
         QTRY_VERIFY_WITH_TIMEOUT(shows(picture), 10000);
 
         // The frame lands at the display offset.
@@ -110,10 +111,10 @@ private slots:
                                  10000);
 
         // Closing Settings with the box unchecked takes the link down.
-        windows->frmSettings->cbxDisplayFromRAM->setChecked(false);
-        form->AdvGlowButton21->click();
+        control<QCheckBox>(windows->frmSettings, "cbxDisplayFromRAM")->setChecked(false);
+        control<QToolButton>(form, "AdvGlowButton21")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!form->ZelComPort1->Connected(), 5000);
-        QTRY_VERIFY(form->imgComDisconnected->isVisible());
+        QTRY_VERIFY(control<QLabel>(form, "imgComDisconnected")->isVisible());
     }
 
     void nothingIsSentWithoutDisplayFromRam()

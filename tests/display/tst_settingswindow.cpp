@@ -1,11 +1,12 @@
 // Protects the Settings window: its first-start values, the keys written on every close, the
 // playback boxes' rule, the cross options' immediate redraw and "Set defaults", and the port
 // list refilled when it drops down without losing a typed path.
+#include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
+#include "app/SettingsStore.h"
 #include "display/SerialLink.h"
 #include "display/SettingsWindow.h"
 #include "picture/ImageControl.h"
@@ -47,11 +48,11 @@ private slots:
         QCOMPARE(s->windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(s->portText(), QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(s->baudText(), QStringLiteral("115200"));
-        QVERIFY(!s->cbxDisplayFromRAM->isChecked());
-        QVERIFY(s->cbxPlayOnSrcImg->isChecked());
-        QVERIFY(s->cbxPlayOnScaledImg->isChecked());
-        QVERIFY(!s->cbxCrossDoubleWidth->isChecked());
-        QVERIFY(s->cbxCrossDashLine->isChecked());
+        QVERIFY(!control<QCheckBox>(s, "cbxDisplayFromRAM")->isChecked());
+        QVERIFY(control<QCheckBox>(s, "cbxPlayOnSrcImg")->isChecked());
+        QVERIFY(control<QCheckBox>(s, "cbxPlayOnScaledImg")->isChecked());
+        QVERIFY(!control<QCheckBox>(s, "cbxCrossDoubleWidth")->isChecked());
+        QVERIFY(control<QCheckBox>(s, "cbxCrossDashLine")->isChecked());
         QCOMPARE(windows->Form1->CrossColor, ColorRef(0x981FE0));
         const auto rows = s->displayRows();
         QVERIFY(rows[0].connected);
@@ -59,14 +60,16 @@ private slots:
         QCOMPARE(rows[1].width, QStringLiteral("32"));
         QCOMPARE(rows[1].height, QStringLiteral("8"));
         QCOMPARE(rows[0].wirePosition, 3);
-        QCOMPARE(s->displayFields[0].connected->text(), QStringLiteral("Connected     "));
-        QCOMPARE(s->cbBaud->count(), 4);
+        QCOMPARE(control<QCheckBox>(s, "cbxDisp1connected")->text(),
+                 QStringLiteral("Connected     "));
+        QCOMPARE(control<QComboBox>(s, "cbBaud")->count(), 4);
     }
 
     void escapeStoresThePortButTheLinkKeepsItsOwn()
     {
         settings()->show();
-        settings()->cbUploadPort->setEditText(QStringLiteral("/tmp/elsewhere"));
+        control<QComboBox>(settings(), "cbUploadPort")
+            ->setEditText(QStringLiteral("/tmp/elsewhere"));
         QTest::keyClick(settings(), Qt::Key_Escape);
         QVERIFY(!settings()->isVisible());
         QCOMPARE(SettingsStore().readText(QStringLiteral("com_port"), QString()),
@@ -77,31 +80,36 @@ private slots:
 
     void playbackBoxesRule()
     {
-        settings()->cbxPlayOnSrcImg->click();
-        QVERIFY(!settings()->cbxPlayOnScaledImg->isChecked());
-        settings()->cbxPlayOnScaledImg->click();
-        QVERIFY(!settings()->cbxPlayOnSrcImg->isChecked());
+        QCheckBox *onSource = control<QCheckBox>(settings(), "cbxPlayOnSrcImg");
+        QCheckBox *onScaled = control<QCheckBox>(settings(), "cbxPlayOnScaledImg");
+        onSource->click();
+        QVERIFY(!onScaled->isChecked());
+        onScaled->click();
+        QVERIFY(!onSource->isChecked());
     }
 
     void crossOptionsRedrawAtOnce()
     {
         MainWindow *f = windows->Form1;
         f->NewBlankPicture(16, 16, 0xFFFFFF);
-        f->TrackBar1->setValue(20);
-        f->cbxGrid->click();
-        f->cbxCross->click();
-        settings()->cbxCrossDashLine->click(); // solid now
+        control<QSlider>(f, "TrackBar1")->setValue(20);
+        control<QCheckBox>(f, "cbxGrid")->click();
+        control<QCheckBox>(f, "cbxCross")->click();
+        control<QCheckBox>(settings(), "cbxCrossDashLine")->click(); // solid now
         QVERIFY(!f->CrossDashLine);
+        const ImageControl *view = control<ImageControl>(f, "Image2");
         for (int y = 0; y < 40; ++y)
-            QCOMPARE(f->Image2->image().pixel(160, y), Colors::toRgb(f->CrossColor));
-        settings()->btnAddPicture->click();
+            QCOMPARE(view->image().pixel(160, y), Colors::toRgb(f->CrossColor));
+        control<QPushButton>(settings(), "btnAddPicture")->click();
         QCOMPARE(SettingsStore().readInt(QStringLiteral("cross_color"), -1), 9969632);
     }
 
     void portListRefillKeepsATypedPath()
     {
-        settings()->cbUploadPort->setEditText(QStringLiteral("/tmp/led"));
-        settings()->cbUploadPortDropDown();
+        QComboBox *port = control<QComboBox>(settings(), "cbUploadPort");
+        port->setEditText(QStringLiteral("/tmp/led"));
+        port->showPopup(); // the list is filled again as it drops down
+        port->hidePopup();
         QCOMPARE(settings()->portText(), QStringLiteral("/tmp/led"));
     }
 };
