@@ -1,11 +1,12 @@
 // Protects the New picture window: the size it proposes on show (stored, copied selection,
 // clipboard picture), the checks of OK, the presets with their mouse and CTRL+digit choices,
 // and that Cancel, Esc and the close box leave the stored size alone.
+#include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
-#include "app/SettingsStore.h"
 #include "app/MainWindow.h"
+#include "app/SettingsStore.h"
 #include "app/WindowSettings.h"
 #include "picture/NewPictureWindow.h"
 
@@ -50,6 +51,31 @@ void putBitmapOnClipboard(int width, int height)
     QGuiApplication::clipboard()->setImage(bitmap);
 }
 
+// The New picture window's controls, found by their names.
+struct NewPictureControls {
+    explicit NewPictureControls(QWidget *window)
+        : window(window), width(control<QLineEdit>(window, "Edit1")),
+          height(control<QLineEdit>(window, "Edit2")), ok(control<QPushButton>(window, "btnOK")),
+          cancel(control<QPushButton>(window, "AdvGlowButton1")),
+          presets(control<QGroupBox>(window, "GroupBox1")),
+          confirmDelay(control<QTimer>(window, "Timer1"))
+    {}
+
+    // RadioButton1 to RadioButton8.
+    QRadioButton *radio(int number) const
+    {
+        return control<QRadioButton>(window, QStringLiteral("RadioButton%1").arg(number));
+    }
+
+    QWidget *window;
+    QLineEdit *width;
+    QLineEdit *height;
+    QPushButton *ok;
+    QPushButton *cancel;
+    QGroupBox *presets;
+    QTimer *confirmDelay;
+};
+
 } // namespace
 
 class TestNewPicture : public QObject
@@ -79,10 +105,14 @@ private:
 
     void ctrlKey(int digit, Qt::KeyboardModifiers extra = Qt::NoModifier)
     {
-        QTest::keyClick(dlg()->Edit1, Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier | extra);
+        QTest::keyClick(NewPictureControls(dlg()).width, Qt::Key(Qt::Key_0 + digit),
+                        Qt::ControlModifier | extra);
     }
 
-    QList<QRadioButton *> radios() { return dlg()->GroupBox1->findChildren<QRadioButton *>(); }
+    QList<QRadioButton *> radios()
+    {
+        return NewPictureControls(dlg()).presets->findChildren<QRadioButton *>();
+    }
 
     bool anyRadioChecked()
     {
@@ -138,8 +168,8 @@ private slots:
             {"RadioButton8", "custom"},
         };
         for (const auto &[name, text] : texts) {
-            QWidget *w = d->findChild<QWidget *>(name);
-            QVERIFY2(w, qPrintable(name));
+            QWidget *w = control<QWidget>(d, name);
+            QVERIFY(w);
             QString shown;
             if (auto *label = qobject_cast<QLabel *>(w))
                 shown = label->text();
@@ -149,14 +179,13 @@ private slots:
                 shown = button->text();
             QCOMPARE(shown, text);
         }
-        QCOMPARE(d->GroupBox1->objectName(), QStringLiteral("GroupBox1"));
-        QCOMPARE(d->GroupBox1->title(), QStringLiteral(" Resolution  CTRL+Number "));
+        const NewPictureControls c(d);
+        QCOMPARE(c.presets->title(), QStringLiteral(" Resolution  CTRL+Number "));
         QCOMPARE(radios().size(), 8);
-        QVERIFY(d->btnOK->isDefault());
-        QCOMPARE(d->Timer1->objectName(), QStringLiteral("Timer1"));
-        QCOMPARE(d->Timer1->interval(), 100);
-        QVERIFY(d->Timer1->isSingleShot());
-        QVERIFY(!d->Timer1->isActive());
+        QVERIFY(c.ok->isDefault());
+        QCOMPARE(c.confirmDelay->interval(), 100);
+        QVERIFY(c.confirmDelay->isSingleShot());
+        QVERIFY(!c.confirmDelay->isActive());
         QCOMPARE(d->windowSettings->objectName(), QStringLiteral("ZelFormSR1"));
     }
 
@@ -191,19 +220,20 @@ private slots:
         QFETCH(bool, rightColumn);
         start();
         open();
+        const QGroupBox *presets = NewPictureControls(dlg()).presets;
         QLabel *label = nullptr;
-        for (QLabel *candidate : dlg()->GroupBox1->findChildren<QLabel *>())
+        for (QLabel *candidate : presets->findChildren<QLabel *>())
             if (candidate->text() == number)
                 label = candidate;
         QVERIFY(label);
-        auto *button = dlg()->GroupBox1->findChild<QRadioButton *>(radio);
+        auto *button = control<QRadioButton>(presets, radio);
         QVERIFY(button);
         const QRect l = label->geometry();
         const QRect b = button->geometry();
         QVERIFY(qAbs(l.center().y() - b.center().y()) <= 2);
         QVERIFY(l.right() < b.left());
         QVERIFY(b.left() - l.right() < 20);
-        const int middle = dlg()->GroupBox1->width() / 2;
+        const int middle = presets->width() / 2;
         QCOMPARE(l.left() > middle, rightColumn);
     }
 
@@ -211,15 +241,15 @@ private slots:
     {
         start();
         open();
-        NewPictureWindow *d = dlg();
-        QCOMPARE(d->Edit1->text(), QStringLiteral("16"));
-        QCOMPARE(d->Edit2->text(), QStringLiteral("16"));
-        QCOMPARE(d->RadioButton2->text(), QStringLiteral("16x16"));
-        QCOMPARE(d->RadioButton8->text(), QStringLiteral("16x16"));
+        const NewPictureControls c(dlg());
+        QCOMPARE(c.width->text(), QStringLiteral("16"));
+        QCOMPARE(c.height->text(), QStringLiteral("16"));
+        QCOMPARE(c.radio(2)->text(), QStringLiteral("16x16"));
+        QCOMPARE(c.radio(8)->text(), QStringLiteral("16x16"));
         QVERIFY(!anyRadioChecked());
-        QCOMPARE(d->focusWidget(), d->Edit1);
-        QVERIFY(!isMarked(d->Edit1));
-        QVERIFY(!isMarked(d->Edit2));
+        QCOMPARE(dlg()->focusWidget(), c.width);
+        QVERIFY(!isMarked(c.width));
+        QVERIFY(!isMarked(c.height));
     }
 
     void storedSizeFillsFieldsAndCustomCaption()
@@ -227,9 +257,10 @@ private slots:
         storeSize("20", "10");
         start();
         open();
-        QCOMPARE(dlg()->Edit1->text(), QStringLiteral("20"));
-        QCOMPARE(dlg()->Edit2->text(), QStringLiteral("10"));
-        QCOMPARE(dlg()->RadioButton8->text(), QStringLiteral("20x10"));
+        const NewPictureControls c(dlg());
+        QCOMPARE(c.width->text(), QStringLiteral("20"));
+        QCOMPARE(c.height->text(), QStringLiteral("10"));
+        QCOMPARE(c.radio(8)->text(), QStringLiteral("20x10"));
     }
 
     void clipboardBitmapSizeWins()
@@ -240,9 +271,10 @@ private slots:
         form()->copiedSelectionHeight = 6;
         putBitmapOnClipboard(40, 20);
         open();
-        QCOMPARE(dlg()->Edit1->text(), QStringLiteral("40"));
-        QCOMPARE(dlg()->Edit2->text(), QStringLiteral("20"));
-        QCOMPARE(dlg()->RadioButton8->text(), QStringLiteral("20x10"));
+        const NewPictureControls c(dlg());
+        QCOMPARE(c.width->text(), QStringLiteral("40"));
+        QCOMPARE(c.height->text(), QStringLiteral("20"));
+        QCOMPARE(c.radio(8)->text(), QStringLiteral("20x10"));
         QVERIFY(!anyRadioChecked());
     }
 
@@ -274,9 +306,10 @@ private slots:
         form()->copiedSelectionWidth = copiedWidth;
         form()->copiedSelectionHeight = copiedHeight;
         open();
-        QCOMPARE(dlg()->Edit1->text(), width);
-        QCOMPARE(dlg()->Edit2->text(), height);
-        QCOMPARE(dlg()->RadioButton8->text(), QStringLiteral("20x10"));
+        const NewPictureControls c(dlg());
+        QCOMPARE(c.width->text(), width);
+        QCOMPARE(c.height->text(), height);
+        QCOMPARE(c.radio(8)->text(), QStringLiteral("20x10"));
     }
 
     void sizeOutOfRangeMarksFieldAndStaysOpen_data()
@@ -303,11 +336,12 @@ private slots:
         start();
         open();
         NewPictureWindow *d = dlg();
-        QLineEdit *bad = field == 1 ? d->Edit1 : d->Edit2;
-        QLineEdit *good = field == 1 ? d->Edit2 : d->Edit1;
+        const NewPictureControls c(d);
+        QLineEdit *bad = field == 1 ? c.width : c.height;
+        QLineEdit *good = field == 1 ? c.height : c.width;
         good->setText(QStringLiteral("24"));
         bad->setText(text);
-        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        QTest::mouseClick(c.ok, Qt::LeftButton);
 
         QVERIFY(d->isVisible());
         QVERIFY(isMarked(bad));
@@ -325,23 +359,24 @@ private slots:
         start();
         open();
         NewPictureWindow *d = dlg();
-        d->Edit1->setText(QStringLiteral("1281"));
-        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        const NewPictureControls c(d);
+        c.width->setText(QStringLiteral("1281"));
+        QTest::keyClick(c.width, Qt::Key_Return);
         QVERIFY(d->isVisible());
-        QVERIFY(isMarked(d->Edit1));
+        QVERIFY(isMarked(c.width));
 
-        d->Edit1->setText(QStringLiteral("1280"));
-        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        c.width->setText(QStringLiteral("1280"));
+        QTest::keyClick(c.width, Qt::Key_Return);
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QCOMPARE(form()->new_pic_width, 1280);
         QCOMPARE(form()->new_pic_height, 16);
-        QVERIFY(isMarked(d->Edit1));
+        QVERIFY(isMarked(c.width));
 
         open();
-        QVERIFY(isMarked(d->Edit1));
-        QVERIFY(!isMarked(d->Edit2));
-        QCOMPARE(d->Edit1->text(), QStringLiteral("1280"));
+        QVERIFY(isMarked(c.width));
+        QVERIFY(!isMarked(c.height));
+        QCOMPARE(c.width->text(), QStringLiteral("1280"));
     }
 
     void okStoresSizeInSettingsAndMainWindow()
@@ -349,9 +384,10 @@ private slots:
         start();
         open();
         NewPictureWindow *d = dlg();
-        d->Edit1->setText(QStringLiteral("48"));
-        d->Edit2->setText(QStringLiteral("24"));
-        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        const NewPictureControls c(d);
+        c.width->setText(QStringLiteral("48"));
+        c.height->setText(QStringLiteral("24"));
+        QTest::mouseClick(c.ok, Qt::LeftButton);
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QCOMPARE(form()->new_pic_width, 48);
@@ -362,9 +398,9 @@ private slots:
         QCOMPARE(storedText(kHeightKey), QStringLiteral("24"));
 
         open();
-        QCOMPARE(d->Edit1->text(), QStringLiteral("48"));
-        QCOMPARE(d->Edit2->text(), QStringLiteral("24"));
-        QCOMPARE(d->RadioButton8->text(), QStringLiteral("48x24"));
+        QCOMPARE(c.width->text(), QStringLiteral("48"));
+        QCOMPARE(c.height->text(), QStringLiteral("24"));
+        QCOMPARE(c.radio(8)->text(), QStringLiteral("48x24"));
     }
 
     void ctrlDigitChoosesAndConfirms_data()
@@ -394,18 +430,19 @@ private slots:
         start();
         putBitmapOnClipboard(40, 20);
         open();
-        QCOMPARE(dlg()->Edit1->text(), QStringLiteral("40"));
+        const NewPictureControls c(dlg());
+        QCOMPARE(c.width->text(), QStringLiteral("40"));
 
         ctrlKey(digit);
         QVERIFY(!dlg()->isVisible());
         QCOMPARE(dlg()->result(), int(QDialog::Accepted));
-        QVERIFY(dlg()->findChild<QRadioButton *>(radio)->isChecked());
+        QVERIFY(control<QRadioButton>(dlg(), radio)->isChecked());
         QCOMPARE(form()->new_pic_width, width);
         QCOMPARE(form()->new_pic_height, height);
         QCOMPARE(storedText(kWidthKey), QString::number(width));
         QCOMPARE(storedText(kHeightKey), QString::number(height));
         // Confirmed at once: no delayed OK is left behind.
-        QVERIFY(!dlg()->Timer1->isActive());
+        QVERIFY(!c.confirmDelay->isActive());
 
         // The next show starts with nothing chosen again.
         open();
@@ -417,8 +454,9 @@ private slots:
         start();
         open();
         NewPictureWindow *d = dlg();
-        d->RadioButton3->setFocus();
-        QTest::keyClick(d->RadioButton3, Qt::Key_7, Qt::ControlModifier);
+        const NewPictureControls c(d);
+        c.radio(3)->setFocus();
+        QTest::keyClick(c.radio(3), Qt::Key_7, Qt::ControlModifier);
         QVERIFY(!d->isVisible());
         QCOMPARE(form()->new_pic_width, 64);
         QCOMPARE(form()->new_pic_height, 16);
@@ -430,12 +468,13 @@ private slots:
         start();
         open();
         NewPictureWindow *d = dlg();
+        const NewPictureControls c(d);
         ctrlKey(5, Qt::KeypadModifier);
         ctrlKey(8, Qt::KeypadModifier);
         QVERIFY(d->isVisible());
         QVERIFY(!anyRadioChecked());
-        QVERIFY(!d->Timer1->isActive());
-        QCOMPARE(d->Edit2->text(), QStringLiteral("10"));
+        QVERIFY(!c.confirmDelay->isActive());
+        QCOMPARE(c.height->text(), QStringLiteral("10"));
         QCOMPARE(storedText(kWidthKey), QStringLiteral("20"));
         QCOMPARE(form()->new_pic_width, 16);
     }
@@ -445,13 +484,13 @@ private slots:
         start();
         open();
         NewPictureWindow *d = dlg();
-        QTest::mouseClick(d->RadioButton6, Qt::LeftButton, {},
-                          QPoint(8, d->RadioButton6->height() / 2));
-        QVERIFY(d->RadioButton6->isChecked());
-        QCOMPARE(d->Edit1->text(), QStringLiteral("32"));
-        QCOMPARE(d->Edit2->text(), QStringLiteral("8"));
+        const NewPictureControls c(d);
+        QTest::mouseClick(c.radio(6), Qt::LeftButton, {}, QPoint(8, c.radio(6)->height() / 2));
+        QVERIFY(c.radio(6)->isChecked());
+        QCOMPARE(c.width->text(), QStringLiteral("32"));
+        QCOMPARE(c.height->text(), QStringLiteral("8"));
         QVERIFY(d->isVisible());
-        QVERIFY(d->Timer1->isActive());
+        QVERIFY(c.confirmDelay->isActive());
 
         QTRY_VERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));
@@ -468,13 +507,13 @@ private slots:
         putBitmapOnClipboard(40, 20);
         open();
         NewPictureWindow *d = dlg();
-        QCOMPARE(d->RadioButton8->text(), QStringLiteral(" 20x10 "));
-        QTest::mouseClick(d->RadioButton8, Qt::LeftButton, {},
-                          QPoint(8, d->RadioButton8->height() / 2));
-        QVERIFY(d->RadioButton8->isChecked());
-        QCOMPARE(d->Edit1->text(), QStringLiteral("20"));
-        QCOMPARE(d->Edit2->text(), QStringLiteral("10"));
-        QVERIFY(!d->Timer1->isActive());
+        const NewPictureControls c(d);
+        QCOMPARE(c.radio(8)->text(), QStringLiteral(" 20x10 "));
+        QTest::mouseClick(c.radio(8), Qt::LeftButton, {}, QPoint(8, c.radio(8)->height() / 2));
+        QVERIFY(c.radio(8)->isChecked());
+        QCOMPARE(c.width->text(), QStringLiteral("20"));
+        QCOMPARE(c.height->text(), QStringLiteral("10"));
+        QVERIFY(!c.confirmDelay->isActive());
         QVERIFY(d->isVisible());
     }
 
@@ -493,12 +532,13 @@ private slots:
         start();
         open();
         NewPictureWindow *d = dlg();
-        d->Edit1->setText(QStringLiteral("33"));
-        d->Edit2->setText(QStringLiteral("44"));
+        const NewPictureControls c(d);
+        c.width->setText(QStringLiteral("33"));
+        c.height->setText(QStringLiteral("44"));
         if (how == QLatin1String("button"))
-            QTest::mouseClick(d->AdvGlowButton1, Qt::LeftButton);
+            QTest::mouseClick(c.cancel, Qt::LeftButton);
         else if (how == QLatin1String("escape"))
-            QTest::keyClick(d->Edit2, Qt::Key_Escape);
+            QTest::keyClick(c.height, Qt::Key_Escape);
         else
             d->close();
         QVERIFY(!d->isVisible());
@@ -531,7 +571,7 @@ private slots:
         start();
         open();
         dlg()->setGeometry(QRect(QPoint(210, 170), dlg()->size()));
-        QTest::keyClick(dlg()->Edit1, Qt::Key_Escape);
+        QTest::keyClick(NewPictureControls(dlg()).width, Qt::Key_Escape);
         QVERIFY(!dlg()->isVisible());
         SettingsStore store;
         QCOMPARE(store.readWindowInt(QStringLiteral("frmNewPicture"), QStringLiteral("Left"), -1),
@@ -548,7 +588,7 @@ private slots:
             auto *d = qobject_cast<NewPictureWindow *>(shown);
             if (!d)
                 return int(QDialog::Rejected);
-            QTest::keyClick(d->Edit1, Qt::Key_5, Qt::ControlModifier);
+            QTest::keyClick(NewPictureControls(d).width, Qt::Key_5, Qt::ControlModifier);
             return d->result();
         };
         QCOMPARE(DialogProvider::current().execDialog(dlg()), int(QDialog::Accepted));
@@ -562,9 +602,10 @@ private slots:
         start();
         NewPictureWindow *d = dlg();
         QTimer::singleShot(0, d, [d] {
-            d->Edit1->setText(QStringLiteral("12"));
-            d->Edit2->setText(QStringLiteral("6"));
-            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            const NewPictureControls c(d);
+            c.width->setText(QStringLiteral("12"));
+            c.height->setText(QStringLiteral("6"));
+            QTest::keyClick(c.width, Qt::Key_Return);
         });
         QCOMPARE(DialogProvider::current().execDialog(d), int(QDialog::Accepted));
         QCOMPARE(form()->new_pic_width, 12);
@@ -575,17 +616,18 @@ private slots:
     void windowAloneKeepsItsResult()
     {
         NewPictureWindow alone;
+        const NewPictureControls c(&alone);
         alone.show();
-        QCOMPARE(alone.Edit1->text(), QStringLiteral("16"));
-        alone.Edit1->setText(QStringLiteral("abc"));
-        QTest::mouseClick(alone.btnOK, Qt::LeftButton);
+        QCOMPARE(c.width->text(), QStringLiteral("16"));
+        c.width->setText(QStringLiteral("abc"));
+        QTest::mouseClick(c.ok, Qt::LeftButton);
         QVERIFY(alone.isVisible());
         QCOMPARE(alone.resultWidth(), 0);
-        QVERIFY(isMarked(alone.Edit1));
+        QVERIFY(isMarked(c.width));
 
-        alone.Edit1->setText(QStringLiteral("30"));
-        alone.Edit2->setText(QStringLiteral("12"));
-        QTest::mouseClick(alone.btnOK, Qt::LeftButton);
+        c.width->setText(QStringLiteral("30"));
+        c.height->setText(QStringLiteral("12"));
+        QTest::mouseClick(c.ok, Qt::LeftButton);
         QVERIFY(!alone.isVisible());
         QCOMPARE(alone.result(), int(QDialog::Accepted));
         QCOMPARE(alone.resultWidth(), 30);
