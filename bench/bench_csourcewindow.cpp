@@ -115,10 +115,10 @@ void reportMemory(benchmark::State &state, double before)
 std::unique_ptr<AppWindows> windowsWithPhoto()
 {
     auto windows = std::make_unique<AppWindows>();
-    windows->Form1->show();
-    while (!windows->Form1->startupComplete())
+    windows->mainWindow->show();
+    while (!windows->mainWindow->startupComplete())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    windows->Form1->document().setPicture(photo());
+    windows->mainWindow->document().setPicture(photo());
     // The main window redraws the new picture from a timer; that work is not the C source
     // window's, so it is done before anything is measured.
     QElapsedTimer settle;
@@ -139,12 +139,12 @@ void BM_CSourceWindowFirstClick_1280x1024(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto windows = windowsWithPhoto();
-        CSourceEditor *editor = windows->frmCsource->editor();
+        CSourceEditor *editor = windows->cSource->editor();
         PaintCounter counter(editor->viewport());
         before = memoryBaseline();
         state.ResumeTiming();
 
-        windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
+        windows->mainWindow->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
         stall = qMax(stall, waitFor(until, editor, counter, 0));
 
         state.PauseTiming();
@@ -169,9 +169,9 @@ void BM_CSourceWindowClickAgain_1280x1024(benchmark::State &state)
     const auto until = Until(state.range(0));
     PrivateFolders folders;
     auto windows = windowsWithPhoto();
-    CSourceEditor *editor = windows->frmCsource->editor();
+    CSourceEditor *editor = windows->cSource->editor();
     PaintCounter counter(editor->viewport());
-    windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
+    windows->mainWindow->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
     waitFor(WholeText, editor, counter, 0);
 
     double before = 0;
@@ -184,7 +184,7 @@ void BM_CSourceWindowClickAgain_1280x1024(benchmark::State &state)
         const int paints = counter.paints;
         state.ResumeTiming();
 
-        windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
+        windows->mainWindow->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
         stall = qMax(stall, waitFor(until, editor, counter, paints));
 
         state.PauseTiming();
@@ -206,14 +206,14 @@ void BM_CSourceWindowCopyAllRightAway_1280x1024(benchmark::State &state)
 {
     PrivateFolders folders;
     auto windows = windowsWithPhoto();
-    CSourceWindow *window = windows->frmCsource;
+    CSourceWindow *window = windows->cSource;
     CSourceEditor *editor = window->editor();
     PaintCounter counter(editor->viewport());
     qsizetype copied = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int paints = counter.paints;
-        windows->Form1->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
+        windows->mainWindow->findChild<QToolButton *>(QStringLiteral("btnGenCsource"))->click();
         waitFor(Painted, editor, counter, paints);
         state.counters["lines_in"] = editor->blockCount();
         state.ResumeTiming();

@@ -22,8 +22,8 @@ namespace {
 std::unique_ptr<AppWindows> startedWindows()
 {
     auto windows = std::make_unique<AppWindows>();
-    windows->Form1->show();
-    while (!windows->Form1->startupComplete())
+    windows->mainWindow->show();
+    while (!windows->mainWindow->startupComplete())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return windows;
 }
@@ -50,7 +50,7 @@ static void BM_RefreshView(benchmark::State &state)
 {
     PrivateFolders folders;
     auto windows = startedWindows();
-    MainWindow *form = windows->Form1;
+    MainWindow *form = windows->mainWindow;
     form->view().setGridShown(true);
     form->view().setCrossShown(true);
     QImage picture(int(state.range(0)), int(state.range(1)), QImage::Format_RGB32);

@@ -18,23 +18,23 @@ template <typename T, typename... Args> T *AppWindows::create(T *&slot, Args &&.
 
 AppWindows::AppWindows()
 {
-    create(Form1);
-    create(frmCsource, Form1->document(), Form1);
-    create(frmImgSource, Form1->document(), Form1);
-    create(frmNewPicture, Form1);
-    create(frmAbout, Form1);
-    create(frmSettings, Form1);
-    create(frmAddText, Form1);
-    create(frmMovieMaker, Form1);
+    create(mainWindow);
+    create(cSource, mainWindow->document(), mainWindow);
+    create(sourceImage, mainWindow->document(), mainWindow);
+    create(newPicture, mainWindow);
+    create(about, mainWindow);
+    create(settings, mainWindow);
+    create(addText, mainWindow);
+    create(movieMaker, mainWindow);
 
     MainWindow::Windows others;
-    others.csource = frmCsource;
-    others.sourceImage = frmImgSource;
-    others.newPicture = frmNewPicture;
-    others.about = frmAbout;
-    others.settings = frmSettings;
-    others.movieMaker = frmMovieMaker;
-    Form1->attachWindows(others);
+    others.csource = cSource;
+    others.sourceImage = sourceImage;
+    others.newPicture = newPicture;
+    others.about = about;
+    others.settings = settings;
+    others.movieMaker = movieMaker;
+    mainWindow->attachWindows(others);
 }
 
 AppWindows::~AppWindows()
@@ -45,12 +45,12 @@ AppWindows::~AppWindows()
         delete slot;
         slot = nullptr;
     };
-    destroy(frmMovieMaker);
-    destroy(frmAddText);
-    destroy(frmSettings);
-    destroy(frmAbout);
-    destroy(frmNewPicture);
-    destroy(frmImgSource);
-    destroy(frmCsource);
-    destroy(Form1);
+    destroy(movieMaker);
+    destroy(addText);
+    destroy(settings);
+    destroy(about);
+    destroy(newPicture);
+    destroy(sourceImage);
+    destroy(cSource);
+    destroy(mainWindow);
 }

@@ -22,14 +22,14 @@ public:
     AppWindows(const AppWindows &) = delete;
     AppWindows &operator=(const AppWindows &) = delete;
 
-    MainWindow *Form1 = nullptr;
-    CSourceWindow *frmCsource = nullptr;
-    SourceImageWindow *frmImgSource = nullptr;
-    NewPictureWindow *frmNewPicture = nullptr;
-    AboutWindow *frmAbout = nullptr;
-    SettingsWindow *frmSettings = nullptr;
-    AddTextWindow *frmAddText = nullptr;
-    MovieMakerWindow *frmMovieMaker = nullptr;
+    MainWindow *mainWindow = nullptr;
+    CSourceWindow *cSource = nullptr;
+    SourceImageWindow *sourceImage = nullptr;
+    NewPictureWindow *newPicture = nullptr;
+    AboutWindow *about = nullptr;
+    SettingsWindow *settings = nullptr;
+    AddTextWindow *addText = nullptr;
+    MovieMakerWindow *movieMaker = nullptr;
 
     // Every window in the order it was created.
     QList<QWidget *> creationOrder() const { return m_order; }

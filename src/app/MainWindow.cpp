@@ -111,6 +111,15 @@ MainWindow::~MainWindow()
     m_windowSettings->windowDestroyed();
     for (QTimer *timer : {m_toolRestore, m_undoRedoState})
         timer->stop();
+    // The other windows may be gone already. The panels call back into this window and its
+    // document, which are gone by the time QWidget closes a window that is still shown and
+    // deletes its children: they are cut off and go now.
+    m_windows = Windows();
+    for (QObject *unit : std::initializer_list<QObject *>{m_display, m_view, m_colours, m_files})
+        disconnect(unit, nullptr, this, nullptr);
+    delete takeCentralWidget();
+    m_view = nullptr;
+    m_display = nullptr;
 }
 
 void MainWindow::buildLayout()

@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         AppWindows windows;
-        windows.Form1->show();
+        windows.mainWindow->show();
         result = app.exec();
     }
     return result;

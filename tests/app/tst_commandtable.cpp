@@ -112,7 +112,7 @@ private slots:
     {
         TestEnvironment env;
         AppWindows windows;
-        const CommandTable &editor = windows.Form1->commands();
+        const CommandTable &editor = windows.mainWindow->commands();
         QSet<QString> ids;
         QSet<QString> names;
         QSet<QString> keys;
@@ -122,7 +122,7 @@ private slots:
             if (!c.objectName.isEmpty()) {
                 QVERIFY2(!names.contains(c.objectName), qPrintable(c.objectName));
                 names << c.objectName;
-                QVERIFY2(control<QToolButton>(windows.Form1, c.objectName), qPrintable(c.id));
+                QVERIFY2(control<QToolButton>(windows.mainWindow, c.objectName), qPrintable(c.id));
             }
             for (const CommandKey &k : c.keys) {
                 const QString key =

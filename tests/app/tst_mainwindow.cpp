@@ -2,6 +2,7 @@
 // defaults of a first start, what survives a restart, the size texts, the source image
 // window's show/hide rules and the magnification controls.
 #include "Controls.h"
+#include "EditorSteps.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AboutWindow.h"
@@ -10,9 +11,11 @@
 #include "app/AssetStore.h"
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
+#include "app/UserFolders.h"
 #include "display/SettingsWindow.h"
 #include "picture/ImageControl.h"
 #include "picture/SourceImageWindow.h"
+#include "tools/ColourControls.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -41,13 +44,13 @@ private:
     std::unique_ptr<AppWindows> windows;
     ScriptedDialogs *dialogs = nullptr;
 
-    MainWindow *form() { return windows->Form1; }
+    MainWindow *form() { return windows->mainWindow; }
 
     void start()
     {
         windows = std::make_unique<AppWindows>();
-        windows->Form1->show();
-        QTRY_VERIFY(windows->Form1->startupComplete());
+        windows->mainWindow->show();
+        QTRY_VERIFY(windows->mainWindow->startupComplete());
     }
 
     // Closes the main window as the user does and destroys every window.
@@ -55,7 +58,7 @@ private:
     {
         if (!windows)
             return;
-        windows->Form1->close();
+        windows->mainWindow->close();
         windows.reset();
     }
 
@@ -93,7 +96,7 @@ private slots:
         }
         // Only the source image window is shown besides the main window after start.
         for (QWidget *w : order.mid(1))
-            QCOMPARE(w->isVisible(), w == windows->frmImgSource);
+            QCOMPARE(w->isVisible(), w == windows->sourceImage);
     }
 
     void firstStartGivesEveryDefault()
@@ -106,27 +109,27 @@ private slots:
         QVERIFY(!control<QCheckBox>(f, "cbxCross")->isChecked());
         QVERIFY(!control<QCheckBox>(f, "cbxTransparent")->isChecked());
         QCOMPARE(control<QComboBox>(f, "cbTransparentMode")->currentText(), QStringLiteral("Auto"));
-        QCOMPARE(f->transparentColor(), ColorRef(0));
-        QCOMPARE(f->PenColor, ColorRef(0xFFFFFF));
-        QCOMPARE(f->BackColor, ColorRef(0));
+        QCOMPARE(f->colours().transparentColor(), ColorRef(0));
+        QCOMPARE(f->colours().penColor(), ColorRef(0xFFFFFF));
+        QCOMPARE(f->colours().backColor(), ColorRef(0));
         QVERIFY(control<QCheckBox>(f, "cbxRoll")->isChecked());
-        QVERIFY(f->SrcImageVisible);
-        QVERIFY(windows->frmImgSource->isVisible());
-        QCOMPARE(f->aTool, t_pen);
-        QCOMPARE(f->CrossColor, ColorRef(0x981FE0));
-        QVERIFY(f->CrossDashLine);
-        QVERIFY(!f->CrossDoubleWidth);
+        QVERIFY(f->sourceWindowVisible());
+        QVERIFY(windows->sourceImage->isVisible());
+        QCOMPARE(f->currentTool(), t_pen);
+        QCOMPARE(windows->settings->crossColor(), ColorRef(0x981FE0));
+        QVERIFY(windows->settings->crossDashLineChecked());
+        QVERIFY(!windows->settings->crossDoubleWidthChecked());
         QCOMPARE(f->windowTitle(), QStringLiteral("Pixlorn  ") + AppVersion::versionText());
         // Display 1 (16 x 16) is connected by default: its preset picture replaces the start
         // picture and is shown at x4.
         QCOMPARE(control<QComboBox>(f, "cbxDisplayNr")->currentText(), QStringLiteral("RES 16x16"));
-        QCOMPARE(f->sourceImage().size(), QSize(16, 16));
+        QCOMPARE(f->document().picture().size(), QSize(16, 16));
         ImageControl *view = control<ImageControl>(f, "Image2");
         QTRY_COMPARE(view->size(), QSize(64, 64));
         QCOMPARE(f->statusPanelText(0), QStringLiteral("Size: 16x16px"));
         // The user data folder exists under the documents folder.
-        QVERIFY(f->UserDataDir.startsWith(env.documentsFolder()));
-        QVERIFY(QFileInfo(f->UserDataDir).isDir());
+        QVERIFY(UserFolders::userDataDir().startsWith(env.documentsFolder()));
+        QVERIFY(QFileInfo(UserFolders::userDataDir()).isDir());
     }
 
     void settingsAndPositionsSurviveARestart()
@@ -137,14 +140,14 @@ private slots:
         control<QCheckBox>(f, "cbxCross")->click();
         control<QSlider>(f, "TrackBar1")->setValue(12);
         control<QComboBox>(f, "cbTransparentMode")->setCurrentIndex(1);
-        f->setTransparentColor(0x00FF00);
+        f->colours().setTransparentColor(0x00FF00);
         control<QCheckBox>(f, "cbxTransparent")->setChecked(true);
         control<QCheckBox>(f, "cbxRoll")->setChecked(false);
         f->resize(700, 540);
         f->move(40, 30);
-        windows->frmImgSource->move(500, 60);
-        f->ToggleSourceImageWindow(false); // hide: its position is saved now
-        QVERIFY(!windows->frmImgSource->isVisible());
+        windows->sourceImage->move(500, 60);
+        f->toggleSourceWindow(false); // hide: its position is saved now
+        QVERIFY(!windows->sourceImage->isVisible());
         stop();
 
         start();
@@ -154,19 +157,19 @@ private slots:
         QVERIFY(control<QCheckBox>(f, "cbxGrid")->isChecked());
         QVERIFY(control<QCheckBox>(f, "cbxCross")->isChecked());
         QCOMPARE(control<QComboBox>(f, "cbTransparentMode")->currentIndex(), 1);
-        QCOMPARE(f->transparentColor(), ColorRef(0x00FF00));
+        QCOMPARE(f->colours().transparentColor(), ColorRef(0x00FF00));
         QVERIFY(control<QCheckBox>(f, "cbxTransparent")->isChecked());
         QVERIFY(!control<QCheckBox>(f, "cbxRoll")->isChecked());
         QCOMPARE(f->size(), QSize(700, 540));
         QCOMPARE(f->pos(), QPoint(40, 30));
-        QVERIFY(!f->SrcImageVisible);
-        QVERIFY(!windows->frmImgSource->isVisible());
-        f->ToggleSourceImageWindow(false);
-        QVERIFY(windows->frmImgSource->isVisible());
-        QCOMPARE(windows->frmImgSource->pos(), QPoint(500, 60));
+        QVERIFY(!f->sourceWindowVisible());
+        QVERIFY(!windows->sourceImage->isVisible());
+        f->toggleSourceWindow(false);
+        QVERIFY(windows->sourceImage->isVisible());
+        QCOMPARE(windows->sourceImage->pos(), QPoint(500, 60));
         // The view is rendered at the restored magnification with its grid.
         ImageControl *view = control<ImageControl>(f, "Image2");
-        QTRY_COMPARE(view->size(), f->sourceImage().size() * 12);
+        QTRY_COMPARE(view->size(), f->document().picture().size() * 12);
         QCOMPARE(view->image().pixel(12, 5), GridRgb);
     }
 
@@ -218,15 +221,15 @@ private slots:
         QFETCH(QString, res);
         QFETCH(QString, bytes);
         start();
-        form()->NewBlankPicture(w, h, 0x0000FF);
+        showBlankPicture(form(), w, h, 0x0000FF);
         QCOMPARE(form()->statusPanelText(0), size);
-        QWidget *source = windows->frmImgSource;
+        QWidget *source = windows->sourceImage;
         QCOMPARE(control<QLabel>(source, "Label1")->text(), res);
         QCOMPARE(control<QLabel>(source, "Label2")->text(), bytes);
-        QCOMPARE(form()->sourceImage().pixel(0, 0), qRgb(0xFF, 0, 0));
+        QCOMPARE(form()->document().picture().pixel(0, 0), qRgb(0xFF, 0, 0));
         QCOMPARE(control<ImageControl>(source, "imgSource")->size(), QSize(w, h));
-        form()->CurrentFileName = QStringLiteral("/some/folder/heart.png");
-        form()->RefreshGrid();
+        form()->document().setFileName(QStringLiteral("/some/folder/heart.png"));
+        form()->refreshView();
         QCOMPARE(form()->windowTitle(), QStringLiteral("Pixlorn  ") + AppVersion::versionText() +
                                             QStringLiteral("   [ heart.png ]"));
     }
@@ -238,7 +241,7 @@ private slots:
         ImageControl *view = control<ImageControl>(f, "Image2");
         QSlider *trackBar = control<QSlider>(f, "TrackBar1");
         QCheckBox *grid = control<QCheckBox>(f, "cbxGrid");
-        f->NewBlankPicture(16, 16, 0xFFFFFF);
+        showBlankPicture(f, 16, 16, 0xFFFFFF);
         trackBar->setValue(20);
         QCOMPARE(view->size(), QSize(320, 320));
         QCOMPARE(view->image().pixel(20, 5), qRgb(255, 255, 255));
@@ -247,11 +250,11 @@ private slots:
         QCOMPARE(view->image().pixel(160, 5), GridRgb);
         control<QCheckBox>(f, "cbxCross")->click();
         // The dashed cross in its colour at x = 160; grid lines elsewhere stay grey.
-        QCOMPARE(view->image().pixel(160, 0), Colors::toRgb(f->CrossColor));
+        QCOMPARE(view->image().pixel(160, 0), Colors::toRgb(windows->settings->crossColor()));
         QCOMPARE(view->image().pixel(20, 5), GridRgb);
         // Double width comes from the Settings window's box.
-        control<QCheckBox>(windows->frmSettings, "cbxCrossDoubleWidth")->click();
-        QCOMPARE(view->image().pixel(159, 0), Colors::toRgb(f->CrossColor));
+        control<QCheckBox>(windows->settings, "cbxCrossDoubleWidth")->click();
+        QCOMPARE(view->image().pixel(159, 0), Colors::toRgb(windows->settings->crossColor()));
         grid->click();
         QCOMPARE(view->image().pixel(160, 0), qRgb(255, 255, 255));
         // Below x4 there is never a grid.
@@ -283,7 +286,7 @@ private slots:
         QCOMPARE(trackBar->value(), before + 1);
         QTest::keyClick(f, Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(trackBar->value(), before);
-        QCOMPARE(view->size(), f->sourceImage().size() * before);
+        QCOMPARE(view->size(), f->document().picture().size() * before);
         // The track bar stops at its ends.
         trackBar->setValue(30);
         QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
@@ -300,13 +303,13 @@ private slots:
         ImageControl *view = control<ImageControl>(f, "Image2");
         QSlider *trackBar = control<QSlider>(f, "TrackBar1");
         trackBar->setValue(30);
-        f->NewBlankPicture(1280, 1024, 0);
+        showBlankPicture(f, 1280, 1024, 0);
         QCOMPARE(trackBar->value(), 4);
         QCOMPARE(control<QLabel>(f, "lbMagnify")->text(), QStringLiteral("x4"));
         QCOMPARE(view->size(), QSize(5120, 4096));
         QTest::keyClick(f, Qt::Key_Plus, Qt::KeypadModifier);
         QCOMPARE(trackBar->value(), 4);
-        f->NewBlankPicture(64, 16, 0);
+        showBlankPicture(f, 64, 16, 0);
         trackBar->setValue(30);
         QCOMPARE(view->size(), QSize(64 * 30, 16 * 30));
     }
@@ -315,23 +318,23 @@ private slots:
     {
         start();
         MainWindow *f = form();
-        SourceImageWindow *src = windows->frmImgSource;
+        SourceImageWindow *src = windows->sourceImage;
         src->move(300, 200);
         const QPoint shownAt = src->pos();
         // Q twice: hidden, then shown again where it was.
-        f->ToggleSourceImageWindow(false);
+        f->toggleSourceWindow(false);
         QVERIFY(!src->isVisible());
-        QVERIFY(!f->SrcImageVisible);
-        f->ToggleSourceImageWindow(false);
+        QVERIFY(!f->sourceWindowVisible());
+        f->toggleSourceWindow(false);
         QVERIFY(src->isVisible());
         QCOMPARE(src->pos(), shownAt);
         // SHIFT+Q on a shown window only hides it ...
-        f->ToggleSourceImageWindow(true);
+        f->toggleSourceWindow(true);
         QVERIFY(!src->isVisible());
         // ... and on a hidden one shows it at its minimum size, its corner where the window at
         // its former size would have been centred.
         const QSize former = src->size();
-        f->ToggleSourceImageWindow(true);
+        f->toggleSourceWindow(true);
         QVERIFY(src->isVisible());
         QCOMPARE(src->size(), QSize(88, 85));
         const QRect screen = src->screen()->geometry();
@@ -345,14 +348,14 @@ private slots:
     void hiddenSourceWindowStaysHiddenAfterRestart()
     {
         start();
-        form()->ToggleSourceImageWindow(false);
+        form()->toggleSourceWindow(false);
         stop();
         QCOMPARE(SettingsStore().readBool(QStringLiteral("src_visible"), true), false);
         start();
-        QVERIFY(!windows->frmImgSource->isVisible());
+        QVERIFY(!windows->sourceImage->isVisible());
         // The picture is still rendered in the main window.
         ImageControl *view = control<ImageControl>(form(), "Image2");
-        QTRY_COMPARE(view->size(), form()->sourceImage().size() * 4);
+        QTRY_COMPARE(view->size(), form()->document().picture().size() * 4);
     }
 
     void clipboardBitmapIsEmptiedAtStart()
@@ -372,7 +375,7 @@ private slots:
     void assetsAreWrittenAtEveryStart()
     {
         start();
-        const QString folder = form()->TempDir;
+        const QString folder = AssetStore::assetFolder();
         QCOMPARE(folder, env.assetFolder());
         const QStringList names = AssetStore::assetNames();
         QCOMPARE(names.size(), 12);
@@ -416,7 +419,7 @@ private slots:
         };
         control<QToolButton>(f, "AdvGlowButton18")->click();
         QCOMPARE(dialogs->dialogsShown.size(), 1);
-        QCOMPARE(dialogs->dialogsShown.first().data(), static_cast<QDialog *>(windows->frmAbout));
+        QCOMPARE(dialogs->dialogsShown.first().data(), static_cast<QDialog *>(windows->about));
         QCOMPARE(shownVersion, AppVersion::versionText());
         const QRect g = dialogs->dialogGeometries.first();
         QCOMPARE(g.x(), f->x() + f->width() / 2 - g.width() / 2);
@@ -431,7 +434,7 @@ private slots:
         const QString update = f->statusPanelText(1);
         // It never claims the program is current: no service was asked.
         QVERIFY(!update.contains(QStringLiteral("up to date"), Qt::CaseInsensitive));
-        f->ShowStatusMessage(QStringLiteral("Bitmap pasted from clipboard"));
+        f->showStatusMessage(QStringLiteral("Bitmap pasted from clipboard"));
         QCOMPARE(f->statusPanelText(1), QStringLiteral("Bitmap pasted from clipboard"));
         QTRY_COMPARE_WITH_TIMEOUT(f->statusPanelText(1), update, 4000);
     }
@@ -451,7 +454,7 @@ private slots:
         start();
         const QRect available = form()->screen()->availableGeometry();
         for (QWidget *w :
-             {static_cast<QWidget *>(form()), static_cast<QWidget *>(windows->frmImgSource)}) {
+             {static_cast<QWidget *>(form()), static_cast<QWidget *>(windows->sourceImage)}) {
             QVERIFY2(available.contains(w->geometry()), qPrintable(w->objectName()));
             QVERIFY(w->width() >= w->minimumWidth() && w->height() >= w->minimumHeight());
         }
@@ -464,13 +467,13 @@ private slots:
     void closeButtonOfTheSourceWindowCountsAsHiding()
     {
         start();
-        SourceImageWindow *src = windows->frmImgSource;
+        SourceImageWindow *src = windows->sourceImage;
         QVERIFY(src->isVisible());
         src->close();
         QVERIFY(!src->isVisible());
         QTest::keyClick(form(), Qt::Key_Q);
         QVERIFY(src->isVisible());
-        QVERIFY(form()->SrcImageVisible);
+        QVERIFY(form()->sourceWindowVisible());
     }
 
     // Asking for more magnification than a large picture allows says so in status panel 1.
@@ -479,8 +482,8 @@ private slots:
         start();
         QImage photo(1280, 1024, QImage::Format_RGB32);
         photo.fill(Qt::gray);
-        form()->setSourceImage(photo);
-        form()->RefreshGrid();
+        form()->document().setPicture(photo);
+        form()->refreshView();
         QSlider *trackBar = control<QSlider>(form(), "TrackBar1");
         trackBar->setValue(30);
         QCOMPARE(trackBar->value(), 4);

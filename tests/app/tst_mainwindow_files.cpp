@@ -2,12 +2,16 @@
 // and from the recent menu, F5, the three saves with their dialogs, the New picture command,
 // and undo/redo with their buttons, including refusals, damaged files and Cancel.
 #include "Controls.h"
+#include "EditorSteps.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
+#include "app/UserFolders.h"
 #include "picture/ImageControl.h"
+#include "picture/PictureView.h"
+#include "tools/ColourControls.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -95,7 +99,7 @@ private:
     ScriptedDialogs *dialogs = nullptr;
     QString dir;
 
-    MainWindow *form() { return windows->Form1; }
+    MainWindow *form() { return windows->mainWindow; }
 
     QString path(const QString &name) const { return dir + QLatin1Char('/') + name; }
 
@@ -134,8 +138,8 @@ private slots:
         QFile::remove(env.documentsFolder() + QStringLiteral("/Pixlorn/recent_picture_files.txt"));
         dialogs = ScriptedDialogs::install();
         windows = std::make_unique<AppWindows>();
-        windows->Form1->show();
-        QTRY_VERIFY(windows->Form1->startupComplete());
+        windows->mainWindow->show();
+        QTRY_VERIFY(windows->mainWindow->startupComplete());
     }
 
     void cleanup()
@@ -163,22 +167,22 @@ private slots:
         openThroughDialog(p);
 
         QCOMPARE(dialogs->fileRequests.last().caption, QStringLiteral("Open SOURCE IMAGE"));
-        QCOMPARE(form()->sourceImage().size(), QSize(24, 12));
+        QCOMPARE(form()->document().picture().size(), QSize(24, 12));
         if (format != "JPG")
-            QVERIFY(sameRgb(form()->sourceImage(), picture));
-        QCOMPARE(form()->CurrentFileName, p);
+            QVERIFY(sameRgb(form()->document().picture(), picture));
+        QCOMPARE(form()->document().fileName(), p);
         QVERIFY(
             form()->windowTitle().endsWith(QStringLiteral("   [ ") + name + QStringLiteral(" ]")));
         QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
-                 QSize(24, 12) * form()->magnification());
+                 QSize(24, 12) * form()->view().magnification());
         QCOMPARE(recentMenuPaths().value(0), p);
         QCOMPARE(SettingsStore().readText(QStringLiteral("open_dir"), QString()),
                  QDir::toNativeSeparators(dir) + QDir::separator());
         // No tool until the short timer gives the pen back.
-        QCOMPARE(form()->aTool, t_none);
-        QTRY_COMPARE(form()->aTool, t_pen);
+        QCOMPARE(form()->currentTool(), t_none);
+        QTRY_COMPARE(form()->currentTool(), t_pen);
         // The recent list file holds the name, CR LF ended.
-        QFile recent(form()->recentListFile());
+        QFile recent(UserFolders::userDataDir() + QStringLiteral("recent_picture_files.txt"));
         QVERIFY(recent.open(QIODevice::ReadOnly));
         QCOMPARE(recent.readAll(), p.toUtf8() + "\r\n");
     }
@@ -192,21 +196,21 @@ private slots:
         f.write(twoImageIcon(small, large));
         f.close();
         openThroughDialog(f.fileName());
-        QCOMPARE(form()->pictureOpnedAs, QStringLiteral("ico"));
-        QVERIFY(sameRgb(form()->sourceImage(), large));
+        QCOMPARE(form()->document().openedAs(), QStringLiteral("ico"));
+        QVERIFY(sameRgb(form()->document().picture(), large));
     }
 
     void cancelLeavesThePictureButEmptiesTheClipboard()
     {
-        const QImage before = form()->sourceImage();
+        const QImage before = form()->document().picture();
         QGuiApplication::clipboard()->setImage(patterned(3, 3));
         control<QToolButton>(form(), "btnOpenFile")->click(); // no answer queued: Cancel
         QCOMPARE(dialogs->fileRequests.size(), 1);
-        QVERIFY(sameRgb(form()->sourceImage(), before));
-        QVERIFY(form()->CurrentFileName.isEmpty());
+        QVERIFY(sameRgb(form()->document().picture(), before));
+        QVERIFY(form()->document().fileName().isEmpty());
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(!data || !data->hasImage());
-        QCOMPARE(form()->aTool, t_pen);
+        QCOMPARE(form()->currentTool(), t_pen);
         QVERIFY(recentMenuPaths().isEmpty());
     }
 
@@ -235,11 +239,11 @@ private slots:
         QFETCH(QString, message);
         const QString good = writeFile(QStringLiteral("good.png"), patterned(5, 5), "PNG");
         openThroughDialog(good);
-        QTRY_COMPARE(form()->aTool, t_pen);
+        QTRY_COMPARE(form()->currentTool(), t_pen);
         // One edit, so there is history to lose.
-        form()->HistoryPush();
-        form()->HistoryStore();
-        QCOMPARE(form()->history().historyPos(), 1);
+        form()->document().pushHistory();
+        form()->document().storeHistory();
+        QCOMPARE(form()->document().history().historyPos(), 1);
 
         QFile f(path(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -252,19 +256,19 @@ private slots:
         QCOMPARE(dialogs->messages[0].icon, QMessageBox::Critical);
         QVERIFY2(dialogs->messages[0].text.contains(message),
                  qPrintable(dialogs->messages[0].text));
-        QVERIFY(sameRgb(form()->sourceImage(), patterned(5, 5)));
-        QCOMPARE(form()->CurrentFileName, good);
+        QVERIFY(sameRgb(form()->document().picture(), patterned(5, 5)));
+        QCOMPARE(form()->document().fileName(), good);
         QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
-                 QSize(5, 5) * form()->magnification());
+                 QSize(5, 5) * form()->view().magnification());
         // What happens before loading has happened.
         QCOMPARE(recentMenuPaths().value(0), f.fileName());
-        QCOMPARE(form()->history().historyPos(), 0);
-        QCOMPARE(form()->aTool, t_none);
+        QCOMPARE(form()->document().history().historyPos(), 0);
+        QCOMPARE(form()->currentTool(), t_none);
     }
 
     void unknownExtensionBecomesTheFileNameOnly()
     {
-        const QImage before = form()->sourceImage();
+        const QImage before = form()->document().picture();
         const QString p = path(QStringLiteral("x.gif"));
         QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -272,8 +276,8 @@ private slots:
         f.close();
         openThroughDialog(p);
         QVERIFY(dialogs->messages.isEmpty());
-        QVERIFY(sameRgb(form()->sourceImage(), before));
-        QCOMPARE(form()->CurrentFileName, p);
+        QVERIFY(sameRgb(form()->document().picture(), before));
+        QCOMPARE(form()->document().fileName(), p);
         QCOMPARE(recentMenuPaths().value(0), p);
     }
 
@@ -289,8 +293,8 @@ private slots:
         QCOMPARE(item->text(), QString(a).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->trigger();
         QVERIFY(dialogs->messages.isEmpty());
-        QCOMPARE(form()->CurrentFileName, a);
-        QCOMPARE(form()->sourceImage().size(), QSize(4, 4));
+        QCOMPARE(form()->document().fileName(), a);
+        QCOMPARE(form()->document().picture().size(), QSize(4, 4));
         QCOMPARE(recentMenuPaths(), (QStringList{a, b}));
         // A vanished file is reported and stays in the list.
         QFile::remove(b);
@@ -299,7 +303,7 @@ private slots:
         QCOMPARE(dialogs->messages[0].text, QStringLiteral("File not exists !"));
         QCOMPARE(dialogs->messages[0].title, QStringLiteral("ERROR"));
         QCOMPARE(recentMenuPaths(), (QStringList{a, b}));
-        QCOMPARE(form()->CurrentFileName, a);
+        QCOMPARE(form()->document().fileName(), a);
     }
 
     void recentListSurvivesARestart()
@@ -308,8 +312,8 @@ private slots:
         openThroughDialog(a);
         windows.reset();
         windows = std::make_unique<AppWindows>();
-        windows->Form1->show();
-        QTRY_VERIFY(windows->Form1->startupComplete());
+        windows->mainWindow->show();
+        QTRY_VERIFY(windows->mainWindow->startupComplete());
         QCOMPARE(recentMenuPaths(), QStringList{a});
     }
 
@@ -321,13 +325,13 @@ private slots:
         changed.fill(qRgb(1, 2, 3));
         writeFile(QStringLiteral("f5.png"), changed, "PNG");
         QTest::keyClick(form(), Qt::Key_F5);
-        QVERIFY(sameRgb(form()->sourceImage(), changed));
+        QVERIFY(sameRgb(form()->document().picture(), changed));
         QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
-                 QSize(10, 4) * form()->magnification());
+                 QSize(10, 4) * form()->view().magnification());
         // Gone from disk: F5 does nothing.
         QFile::remove(p);
         QTest::keyClick(form(), Qt::Key_F5);
-        QVERIFY(sameRgb(form()->sourceImage(), changed));
+        QVERIFY(sameRgb(form()->document().picture(), changed));
         QVERIFY(dialogs->messages.isEmpty());
     }
 
@@ -347,21 +351,20 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, filterIndex);
         QFETCH(QString, written);
-        form()->NewBlankPicture(6, 5, 0x102030);
-        form()->HistoryPush();
-        form()->HistoryStore();
+        showBlankPicture(form(), 6, 5, 0x102030);
+        form()->document().pushHistory();
+        form()->document().storeHistory();
         QToolButton *save = control<QToolButton>(form(), "btnSaveSrcImage");
         dialogs->fileAnswers.enqueue(answer(path(typed), filterIndex));
         save->click();
         QCOMPARE(dialogs->fileRequests.last().caption, QStringLiteral("Save SOURCE IMAGE"));
         QVERIFY(QFileInfo::exists(path(written)));
-        QCOMPARE(form()->CurrentFileName, path(written));
-        QCOMPARE(form()->history().historyPos(), 0);
+        QCOMPARE(form()->document().fileName(), path(written));
+        QCOMPARE(form()->document().history().historyPos(), 0);
         QImage back(path(written));
         QCOMPARE(back.size(), QSize(6, 5));
         if (filterIndex != 3)
-            QVERIFY(sameRgb(back, form()->sourceImage()));
-        QCOMPARE(form()->saveFilterIndex, filterIndex);
+            QVERIFY(sameRgb(back, form()->document().picture()));
         // The next save proposes the same type and the name without its extension.
         dialogs->fileAnswers.clear();
         save->click();
@@ -374,7 +377,7 @@ private slots:
         QImage picture = patterned(4, 4);
         picture.setPixel(0, 3, qRgb(9, 9, 9));
         picture.setPixel(2, 1, qRgb(9, 9, 9));
-        form()->setSourceImage(picture);
+        form()->document().setPicture(picture);
         QToolButton *save = control<QToolButton>(form(), "btnSaveSrcImage");
         dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("plain.png"))));
         save->click();
@@ -392,7 +395,7 @@ private slots:
 
     void saveScaledImageWritesTheViewWithItsGrid()
     {
-        form()->NewBlankPicture(4, 3, 0xFFFFFF);
+        showBlankPicture(form(), 4, 3, 0xFFFFFF);
         control<QCheckBox>(form(), "cbxGrid")->click();
         control<QSlider>(form(), "TrackBar1")->setValue(10);
         dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("scaled")), 2));
@@ -401,7 +404,7 @@ private slots:
         const QImage back(path(QStringLiteral("scaled.bmp")));
         QCOMPARE(back.size(), QSize(40, 30));
         QCOMPARE(back.pixel(10, 5) & 0xFFFFFF, 0x373737u);
-        QCOMPARE(form()->CurrentFileName, path(QStringLiteral("scaled.bmp")));
+        QCOMPARE(form()->document().fileName(), path(QStringLiteral("scaled.bmp")));
         QVERIFY(form()->windowTitle().endsWith(QStringLiteral("[ scaled.bmp ]")));
     }
 
@@ -419,10 +422,10 @@ private slots:
 
     void newPictureCommand()
     {
-        form()->BackColor = 0x0000FF; // red
-        form()->CurrentFileName = QStringLiteral("/somewhere/old.png");
-        form()->HistoryPush();
-        form()->HistoryStore();
+        form()->colours().setBackColor(0x0000FF); // red
+        form()->document().setFileName(QStringLiteral("/somewhere/old.png"));
+        form()->document().pushHistory();
+        form()->document().storeHistory();
         dialogs->onDialog = [](QDialog *d) {
             control<QLineEdit>(d, "Edit1")->setText(QStringLiteral("64"));
             control<QLineEdit>(d, "Edit2")->setText(QStringLiteral("8"));
@@ -431,45 +434,45 @@ private slots:
         };
         QToolButton *newPicture = control<QToolButton>(form(), "AdvGlowButton7");
         newPicture->click();
-        QCOMPARE(form()->sourceImage().size(), QSize(64, 8));
-        QCOMPARE(form()->sourceImage().pixel(63, 7) & 0xFFFFFF, 0xFF0000u);
-        QVERIFY(form()->CurrentFileName.isEmpty());
+        QCOMPARE(form()->document().picture().size(), QSize(64, 8));
+        QCOMPARE(form()->document().picture().pixel(63, 7) & 0xFFFFFF, 0xFF0000u);
+        QVERIFY(form()->document().fileName().isEmpty());
         QCOMPARE(form()->statusPanelText(0), QStringLiteral("Size: 64x8px"));
         // The history is not touched: undo goes back to the earlier picture.
-        QCOMPARE(form()->history().historyPos(), 1);
+        QCOMPARE(form()->document().history().historyPos(), 1);
 
         dialogs->onDialog = [](QDialog *) { return int(QDialog::Rejected); };
         newPicture->click();
-        QCOMPARE(form()->sourceImage().size(), QSize(64, 8));
+        QCOMPARE(form()->document().picture().size(), QSize(64, 8));
     }
 
     void undoAndRedoThroughTheButtons()
     {
         QToolButton *undo = control<QToolButton>(form(), "btnUNDO");
         QToolButton *redo = control<QToolButton>(form(), "btnREDO");
-        form()->NewBlankPicture(3, 3, 0);
+        showBlankPicture(form(), 3, 3, 0);
         QTRY_VERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
         for (ColorRef c : {ColorRef(0x0000FF), ColorRef(0x00FF00)}) {
-            form()->HistoryPush();
-            form()->NewBlankPicture(3 + int(c >> 12), 3, c);
-            form()->HistoryStore();
+            form()->document().pushHistory();
+            showBlankPicture(form(), 3 + int(c >> 12), 3, c);
+            form()->document().storeHistory();
         }
         QTRY_VERIFY(undo->isEnabled());
         undo->click();
-        QCOMPARE(form()->sourceImage().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(form()->document().picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
         QCOMPARE(form()->statusPanelText(0), QStringLiteral("Size: 3x3px"));
         QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
-                 QSize(3, 3) * form()->magnification());
+                 QSize(3, 3) * form()->view().magnification());
         QTRY_VERIFY(redo->isEnabled());
         redo->click();
-        QCOMPARE(form()->sourceImage().size(), QSize(3 + 0xF, 3));
+        QCOMPARE(form()->document().picture().size(), QSize(3 + 0xF, 3));
         QTRY_VERIFY(!redo->isEnabled());
         // Opening a file forgets everything.
         const QString p = writeFile(QStringLiteral("reset.png"), patterned(2, 2), "PNG");
         openThroughDialog(p);
         undo->click();
-        QVERIFY(sameRgb(form()->sourceImage(), patterned(2, 2)));
+        QVERIFY(sameRgb(form()->document().picture(), patterned(2, 2)));
         QTRY_VERIFY(!undo->isEnabled());
     }
 
@@ -478,17 +481,17 @@ private slots:
     {
         const QString p = writeFile(QStringLiteral("kept.png"), patterned(6, 5), "PNG");
         openThroughDialog(p);
-        QVERIFY(!form()->pictureModified());
+        QVERIFY(!form()->document().isModified());
         const auto edit = [this] {
-            form()->HistoryPush();
-            QImage picture = form()->sourceImage();
+            form()->document().pushHistory();
+            QImage picture = form()->document().picture();
             picture.setPixel(2, 2, qRgb(1, 2, 3));
-            form()->setSourceImage(picture);
-            form()->HistoryStore();
-            form()->RefreshGrid();
+            form()->document().setPicture(picture);
+            form()->document().storeHistory();
+            form()->refreshView();
         };
         edit();
-        QVERIFY(form()->pictureModified());
+        QVERIFY(form()->document().isModified());
 
         // Cancel keeps the editor open with the change.
         dialogs->messageAnswers.enqueue(QMessageBox::Cancel);
@@ -497,13 +500,13 @@ private slots:
         QCOMPARE(dialogs->messages.size(), 1);
         QCOMPARE(dialogs->messages.last().icon, QMessageBox::Question);
         QCOMPARE(dialogs->messages.last().title, QStringLiteral(" PYTANIE"));
-        QCOMPARE(form()->sourceImage().pixel(2, 2) & 0xFFFFFF, 0x010203u);
+        QCOMPARE(form()->document().picture().pixel(2, 2) & 0xFFFFFF, 0x010203u);
 
         // Undo back to the opened picture: nothing to ask about.
-        form()->HistoryUndo();
-        QVERIFY(!form()->pictureModified());
-        form()->HistoryRedo();
-        QVERIFY(form()->pictureModified());
+        QVERIFY(form()->document().undo());
+        QVERIFY(!form()->document().isModified());
+        QVERIFY(form()->document().redo());
+        QVERIFY(form()->document().isModified());
 
         // Save writes the picture back to its file, then the editor closes.
         dialogs->messageAnswers.enqueue(QMessageBox::Save);
@@ -521,14 +524,14 @@ private slots:
             return d->result();
         };
         control<QToolButton>(form(), "AdvGlowButton7")->click();
-        QCOMPARE(form()->sourceImage().size(), QSize(8, 8));
-        QVERIFY(form()->CurrentFileName.isEmpty());
-        QVERIFY(!form()->pictureModified());
-        QImage picture = form()->sourceImage();
+        QCOMPARE(form()->document().picture().size(), QSize(8, 8));
+        QVERIFY(form()->document().fileName().isEmpty());
+        QVERIFY(!form()->document().isModified());
+        QImage picture = form()->document().picture();
         picture.fill(qRgb(9, 8, 7));
-        form()->HistoryPush();
-        form()->setSourceImage(picture);
-        form()->HistoryStore();
+        form()->document().pushHistory();
+        form()->document().setPicture(picture);
+        form()->document().storeHistory();
 
         // Save, then Cancel in the file dialog: nothing written, the editor stays.
         dialogs->messageAnswers.enqueue(QMessageBox::Save);
@@ -553,9 +556,9 @@ private slots:
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        QImage picture = form()->sourceImage();
+        QImage picture = form()->document().picture();
         picture.fill(Qt::white);
-        form()->setSourceImage(picture);
+        form()->document().setPicture(picture);
         dialogs->messageAnswers.enqueue(QMessageBox::Discard);
         QVERIFY(form()->close());
         QFile f(p);
@@ -568,15 +571,16 @@ private slots:
     {
         const QString p = writeFile(QStringLiteral("plain.png"), patterned(4, 4), "PNG");
         openThroughDialog(p);
-        QImage picture = form()->sourceImage();
+        QImage picture = form()->document().picture();
         picture.fill(Qt::red);
-        form()->setSourceImage(picture);
+        form()->document().setPicture(picture);
         dialogs->fileAnswers.enqueue(answer(path(QStringLiteral("saved")), 1));
         control<QToolButton>(form(), "btnSaveSrcImage")->click();
         QVERIFY(QFileInfo::exists(path(QStringLiteral("saved.png"))));
-        QVERIFY(!form()->pictureModified());
+        QVERIFY(!form()->document().isModified());
         // A change of pixel format alone (as the C source makes) is no change of the picture.
-        form()->setSourceImage(form()->sourceImage().convertToFormat(QImage::Format_RGB888));
+        form()->document().setPicture(
+            form()->document().picture().convertToFormat(QImage::Format_RGB888));
         QVERIFY(form()->close());
         QVERIFY(dialogs->messages.isEmpty());
     }

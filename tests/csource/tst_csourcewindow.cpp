@@ -3,6 +3,7 @@
 // Escape, reading edited text back into the picture, the highlighting colours, and the whole
 // text of a large picture in the buttons' hands while the editor still loads it.
 #include "Controls.h"
+#include "EditorSteps.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "TestPictures.h"
@@ -14,6 +15,7 @@
 #include "csource/CSourceHighlighter.h"
 #include "csource/CSourceWindow.h"
 #include "picture/ImageControl.h"
+#include "picture/PictureView.h"
 
 #include <QClipboard>
 #include <QPushButton>
@@ -64,8 +66,8 @@ private:
     std::unique_ptr<AppWindows> windows;
     ScriptedDialogs *dialogs = nullptr;
 
-    MainWindow *form() { return windows->Form1; }
-    CSourceWindow *window() { return windows->frmCsource; }
+    MainWindow *form() { return windows->mainWindow; }
+    CSourceWindow *window() { return windows->cSource; }
     CSourceEditor *memo() { return control<CSourceEditor>(window(), "Memo1"); }
     QString text() { return memo()->toPlainText(); }
     // A button of the C source window.
@@ -75,7 +77,7 @@ private:
     // The picture as the view shows it: one sample in the middle of each block.
     QImage viewPixels()
     {
-        const int s = form()->magnification();
+        const int s = form()->view().magnification();
         const QImage view = control<ImageControl>(form(), "Image2")->image();
         QImage out(view.width() / s, view.height() / s, QImage::Format_RGB32);
         for (int y = 0; y < out.height(); ++y)
@@ -90,8 +92,8 @@ private slots:
         env.clearSettings();
         dialogs = ScriptedDialogs::install();
         windows = std::make_unique<AppWindows>();
-        windows->Form1->show();
-        QTRY_VERIFY(windows->Form1->startupComplete());
+        windows->mainWindow->show();
+        QTRY_VERIFY(windows->mainWindow->startupComplete());
     }
 
     void cleanup()
@@ -102,7 +104,7 @@ private slots:
 
     void generateButtonShowsTheTrueColourText()
     {
-        form()->setSourceImage(redBlue());
+        form()->document().setPicture(redBlue());
         generate();
         QVERIFY(window()->isVisible());
         QCOMPARE(text(), QStringLiteral("// Rozdzielczość obrazka: 2x1    True color - 24 bit\n"
@@ -112,7 +114,7 @@ private slots:
                                         "    0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, \n"
                                         "};"));
         // Generating again replaces the text; the name follows the picture's file.
-        form()->CurrentFileName = QStringLiteral("/x/heart.png");
+        form()->document().setFileName(QStringLiteral("/x/heart.png"));
         generate();
         QVERIFY(text().startsWith(QStringLiteral("// Rozdzielczość obrazka: 2x1")));
         QVERIFY(text().contains(QStringLiteral("const uint8_t heart[12] PROGMEM = {")));
@@ -121,32 +123,32 @@ private slots:
 
     void paletteModesPreviewWhileThePictureKeepsItsColours()
     {
-        form()->setSourceImage(manyColours());
-        form()->RefreshGrid();
+        form()->document().setPicture(manyColours());
+        form()->refreshView();
         QCOMPARE(distinctColours(viewPixels()), 1600);
         button("btn256palette")->click();
         QVERIFY(text().contains(QStringLiteral("8-bit color/256 color palette")));
         QVERIFY(distinctColours(viewPixels()) <= 256);
-        QCOMPARE(distinctColours(form()->sourceImage()), 1600);
+        QCOMPARE(distinctColours(form()->document().picture()), 1600);
         button("btnTrueColor")->click();
         QCOMPARE(distinctColours(viewPixels()), 1600);
         QVERIFY(text().contains(QStringLiteral("True color - 24 bit")));
 
-        form()->setSourceImage(redBlue());
+        form()->document().setPicture(redBlue());
         button("btnGrayscale")->click();
         QVERIFY(text().contains(QStringLiteral("    0x4C, 0x4C, 0x4C, 0x1C, 0x1C, 0x1C, \n"
                                                "    0x00, 0x01, \n};")));
         QCOMPARE(viewPixels().pixel(0, 0) & 0xFFFFFF, 0x4C4C4Cu);
-        QCOMPARE(form()->sourceImage().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(form()->document().picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
     }
 
     void radioButtonsPreviewTheDisplayColourMode()
     {
-        form()->setSourceImage(manyColours());
+        form()->document().setPicture(manyColours());
         control<QRadioButton>(form(), "rbGrayscale")->click();
         const QImage gray = viewPixels();
         QCOMPARE(qRed(gray.pixel(5, 7)), qGreen(gray.pixel(5, 7)));
-        QCOMPARE(distinctColours(form()->sourceImage()), 1600);
+        QCOMPARE(distinctColours(form()->document().picture()), 1600);
         control<QRadioButton>(form(), "rbMono")->click(); // no reduction of its own
         QCOMPARE(distinctColours(viewPixels()), 1600);
         control<QRadioButton>(form(), "rbPalette256color")->click();
@@ -157,7 +159,7 @@ private slots:
 
     void copyAllAndOnlyData()
     {
-        form()->setSourceImage(redBlue());
+        form()->document().setPicture(redBlue());
         generate();
         button("btnCopyAll")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -177,7 +179,7 @@ private slots:
 
     void saveAsWritesCrLfUtf8AndRemembersTheFolder()
     {
-        form()->setSourceImage(redBlue());
+        form()->document().setPicture(redBlue());
         generate();
         const QString dir = env.root() + QStringLiteral("/headers");
         QDir().mkpath(dir);
@@ -214,32 +216,32 @@ private slots:
 
     void editedTextReadsBackIntoThePicture()
     {
-        form()->setSourceImage(redBlue());
+        form()->document().setPicture(redBlue());
         generate();
         // Change the blue pixel to green by hand, as a user would in the editor.
         QString edited = text();
         edited.replace(QStringLiteral("0x00, 0x00, 0xFF, \n"),
                        QStringLiteral("0x00, 0xFF, 0x00, \n"));
         memo()->setPlainText(edited);
-        form()->setSourceImage(QImage(5, 5, QImage::Format_RGB32));
+        form()->document().setPicture(QImage(5, 5, QImage::Format_RGB32));
         button("btnReverseDrawPicture")->click();
-        QCOMPARE(form()->sourceImage().size(), QSize(2, 1));
-        QCOMPARE(form()->sourceImage().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
-        QCOMPARE(form()->sourceImage().pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
+        QCOMPARE(form()->document().picture().size(), QSize(2, 1));
+        QCOMPARE(form()->document().picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(form()->document().picture().pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
         QCOMPARE(form()->statusPanelText(0), QStringLiteral("Size: 2x1px"));
 
         // Palette text goes through the palette reader.
         button("btn256palette")->click();
         QVERIFY(text().contains(QStringLiteral("Liczba kolorów = 2")));
-        form()->NewBlankPicture(3, 3, 0);
+        showBlankPicture(form(), 3, 3, 0);
         button("btnReverseDrawPicture")->click();
-        QCOMPARE(form()->sourceImage().size(), QSize(2, 1));
-        QCOMPARE(form()->sourceImage().pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
+        QCOMPARE(form()->document().picture().size(), QSize(2, 1));
+        QCOMPARE(form()->document().picture().pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
 
         // Text without a resolution line draws nothing and says so.
         memo()->setPlainText(QStringLiteral("hello"));
         button("btnReverseDrawPicture")->click();
-        QCOMPARE(form()->sourceImage().size(), QSize(2, 1));
+        QCOMPARE(form()->document().picture().size(), QSize(2, 1));
         QVERIFY(!form()->statusPanelText(1).isEmpty());
     }
 
@@ -258,22 +260,22 @@ private slots:
     void largePictureTextIsWholeWhileItLoads()
     {
         const QImage picture = TestPictures::randomPicture(256, 256, 4096, 11);
-        form()->setSourceImage(picture);
+        form()->document().setPicture(picture);
         generate();
         CSourceEditor *editor = memo();
         QVERIFY(editor->isLoading());
         const QString whole = CSourceGenerator::generateEditorText(
             picture, CSourceGenerator::Mode::TrueColor,
-            CSourceGenerator::arrayNameForFile(form()->CurrentFileName));
+            CSourceGenerator::arrayNameForFile(form()->document().fileName()));
         QVERIFY(whole.count(u'\n') > 2 * CSourceEditor::LinesPerStep);
 
         button("btnCopyAll")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), CSourceGenerator::withCrLf(whole));
         button("AdvGlowButton1")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), CSourceGenerator::onlyDataText(whole));
-        form()->NewBlankPicture(3, 3, 0);
+        showBlankPicture(form(), 3, 3, 0);
         button("btnReverseDrawPicture")->click();
-        QCOMPARE(form()->sourceImage().convertToFormat(QImage::Format_RGB32), picture);
+        QCOMPARE(form()->document().picture().convertToFormat(QImage::Format_RGB32), picture);
 
         QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoading(), 10000);
         QCOMPARE(editor->document()->toPlainText(), whole);

@@ -10,6 +10,7 @@
 #include "app/SettingsStore.h"
 #include "display/SerialLink.h"
 #include "display/SettingsWindow.h"
+#include "tools/ColourControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +65,7 @@ private:
 
     QStringList setups() const { return lines.filter(QStringLiteral("setup:")); }
     QStringList frames() const { return lines.filter(QStringLiteral("frame:")); }
-    MainWindow *form() { return windows->Form1; }
+    MainWindow *form() { return windows->mainWindow; }
 
 private slots:
     void initTestCase()
@@ -88,7 +89,7 @@ private slots:
 
     void setupCommandAndPictureFollowTheConnection()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(form()->ZelComPort1->Connected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form()->displayPanel().link().Connected(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!setups().isEmpty(), 5000);
         QCOMPARE(setups().first(),
                  QStringLiteral("setup: display 0, origin 0, 16 x 16, wiring 3, brightness 30, "
@@ -133,7 +134,7 @@ private slots:
         QSpinBox *x = control<QSpinBox>(form(), "spedXdisplay");
         x->setValue(5);
         QTRY_VERIFY_WITH_TIMEOUT(frames().last().contains(QStringLiteral("at (5, 0)")), 5000);
-        QCOMPARE(form()->DisplayPosX, 5);
+        QCOMPARE(form()->displayPanel().offset().x(), 5);
         QLineEdit *text = x->findChild<QLineEdit *>();
         QVERIFY(text);
         QTest::mouseDClick(text, Qt::LeftButton);
@@ -143,7 +144,7 @@ private slots:
 
     void savedRecordsRebuildTheSelector()
     {
-        SettingsWindow *settings = windows->frmSettings;
+        SettingsWindow *settings = windows->settings;
         control<QCheckBox>(settings, "cbxDisp1connected")->setChecked(false);
         control<QCheckBox>(settings, "cbxDisp2connected")->setChecked(true);
         control<QLineEdit>(settings, "edDisp2width")->setText(QStringLiteral("32"));
@@ -154,44 +155,44 @@ private slots:
         control<QLineEdit>(settings, "edDisp3width")->setText(QStringLiteral("20"));
         // Not a number: display 3's default 8.
         control<QLineEdit>(settings, "edDisp3height")->setText(QStringLiteral("abc"));
-        form()->BackColor = 0x0000FF;
+        form()->colours().setBackColor(0x0000FF);
         // An edit made before Save survives it: Save changes the records, never the picture.
-        const QImage edited = form()->sourceImage().copy();
-        form()->CurrentFileName = QStringLiteral("/x/mine.png");
+        const QImage edited = form()->document().picture().copy();
+        form()->document().setFileName(QStringLiteral("/x/mine.png"));
         control<QPushButton>(settings, "AdvGlowButton4")->click();
         QComboBox *selector = control<QComboBox>(form(), "cbxDisplayNr");
         QCOMPARE(selector->count(), 2);
         QCOMPARE(selector->itemText(0), QStringLiteral("RES 32x8"));
         QCOMPARE(selector->itemText(1), QStringLiteral("RES 20x8"));
-        QCOMPARE(form()->displays[1].idx, 0);
-        QCOMPARE(form()->displays[2].idx, 1);
+        QCOMPARE(form()->displayPanel().records()[1].idx, 0);
+        QCOMPARE(form()->displayPanel().records()[2].idx, 1);
         QCOMPARE(control<QSlider>(form(), "tbBright")->value(), 44);
-        QCOMPARE(form()->sourceImage(), edited);
-        QCOMPARE(form()->CurrentFileName, QStringLiteral("/x/mine.png"));
+        QCOMPARE(form()->document().picture(), edited);
+        QCOMPARE(form()->document().fileName(), QStringLiteral("/x/mine.png"));
         QCOMPARE(SettingsStore().readInt(QStringLiteral("d2_max_bri"), -1), 44);
         QCOMPARE(SettingsStore().readInt(QStringLiteral("d3_height"), -1), 8);
 
         // Choosing the 20 x 8 display makes a blank picture in the back colour.
-        form()->CurrentFileName = QStringLiteral("/x/old.png");
-        const int historyBefore = form()->history().historyPos();
+        form()->document().setFileName(QStringLiteral("/x/old.png"));
+        const int historyBefore = form()->document().history().historyPos();
         selector->setCurrentIndex(1);
         emit selector->activated(1);
-        QCOMPARE(form()->sourceImage().size(), QSize(20, 8));
-        QCOMPARE(form()->sourceImage().pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
-        QVERIFY(form()->CurrentFileName.isEmpty());
+        QCOMPARE(form()->document().picture().size(), QSize(20, 8));
+        QCOMPARE(form()->document().picture().pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
+        QVERIFY(form()->document().fileName().isEmpty());
         QVERIFY(!form()->windowTitle().contains(QLatin1String("old.png")));
-        QVERIFY(!form()->pictureModified());
+        QVERIFY(!form()->document().isModified());
         // One undoable step: undo gives back the picture that was there before.
-        QCOMPARE(form()->history().historyPos(), historyBefore + 1);
+        QCOMPARE(form()->document().history().historyPos(), historyBefore + 1);
         QToolButton *undo = control<QToolButton>(form(), "btnUNDO");
         QToolButton *redo = control<QToolButton>(form(), "btnREDO");
         QTRY_VERIFY(undo->isEnabled());
         undo->click();
-        QCOMPARE(form()->sourceImage().convertToFormat(QImage::Format_RGB32),
+        QCOMPARE(form()->document().picture().convertToFormat(QImage::Format_RGB32),
                  edited.convertToFormat(QImage::Format_RGB32));
         QTRY_VERIFY(redo->isEnabled());
         redo->click();
-        QCOMPARE(form()->sourceImage().size(), QSize(20, 8));
+        QCOMPARE(form()->document().picture().size(), QSize(20, 8));
         QTRY_VERIFY_WITH_TIMEOUT(setups().last().contains(QStringLiteral("20 x 8")), 5000);
         QVERIFY(setups().last().startsWith(QStringLiteral("setup: display 1,")));
     }
@@ -201,36 +202,36 @@ private slots:
     {
         QLabel *connected = control<QLabel>(form(), "imgComConnected");
         QTRY_VERIFY_WITH_TIMEOUT(connected->isVisible(), 5000);
-        const QImage before = form()->sourceImage();
+        const QImage before = form()->document().picture();
         QImage wide(300, 20, QImage::Format_RGB32);
         wide.fill(Qt::green);
         const int framesBefore = int(frames().size());
-        form()->setSourceImage(wide);
-        form()->RefreshGrid();
+        form()->document().setPicture(wide);
+        form()->refreshView();
         QCOMPARE(form()->statusPanelText(1),
                  QStringLiteral("not sent to the display: the picture is 300 x 20 pixels and the "
                                 "display link takes pictures of at most 256 x 256"));
-        form()->ShowStatusMessage(QStringLiteral("something else"));
-        form()->RefreshGrid();
+        form()->showStatusMessage(QStringLiteral("something else"));
+        form()->refreshView();
         QCOMPARE(form()->statusPanelText(1), QStringLiteral("something else"));
 
         // 90 x 90 fits the size guard but its frame is over 8192 bytes: another reason.
         QImage big(90, 90, QImage::Format_RGB32);
         big.fill(Qt::blue);
-        form()->setSourceImage(big);
-        form()->RefreshGrid();
+        form()->document().setPicture(big);
+        form()->refreshView();
         QVERIFY(form()->statusPanelText(1).startsWith(
             QStringLiteral("not sent to the display: it is 24312 bytes long")));
 
         // A picture that goes through clears the memory: the next refusal is said again.
-        form()->setSourceImage(before);
-        form()->RefreshGrid();
+        form()->document().setPicture(before);
+        form()->refreshView();
         QTRY_VERIFY_WITH_TIMEOUT(int(frames().size()) > framesBefore, 5000);
-        form()->setSourceImage(wide);
-        form()->RefreshGrid();
+        form()->document().setPicture(wide);
+        form()->refreshView();
         QVERIFY(form()->statusPanelText(1).startsWith(QStringLiteral("not sent to the display")));
-        form()->setSourceImage(before);
-        form()->RefreshGrid();
+        form()->document().setPicture(before);
+        form()->refreshView();
     }
 
     void connectionIndicatorSaysPortAndState()
@@ -242,19 +243,19 @@ private slots:
 
     void vanishedPortTurnsTheControlsBackAndItsReturnReconnects()
     {
-        QTRY_VERIFY(form()->ZelComPort1->Connected());
+        QTRY_VERIFY(form()->displayPanel().link().Connected());
         // What the brightness control shows goes out again after the reconnection.
         control<QSlider>(form(), "tbBright")->setValue(77);
         QTRY_VERIFY_WITH_TIMEOUT(
             !setups().isEmpty() && setups().last().contains(QStringLiteral("brightness 77")), 5000);
         stopDisplay();
-        QTRY_VERIFY_WITH_TIMEOUT(!form()->ZelComPort1->Connected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form()->displayPanel().link().Connected(), 5000);
         QTRY_VERIFY(control<QLabel>(form(), "imgComDisconnected")->isVisible());
         const QFrame *topPanel = control<QFrame>(form(), "Panel1");
         QTRY_VERIFY_WITH_TIMEOUT(topPanel->height() < 156, 6000);
         lines.clear();
         startDisplay();
-        QTRY_VERIFY_WITH_TIMEOUT(form()->ZelComPort1->Connected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(form()->displayPanel().link().Connected(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!frames().isEmpty(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(topPanel->height(), 214, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!setups().isEmpty(), 5000);
@@ -265,10 +266,11 @@ private slots:
     // A port that cannot be opened is named in status panel 1 with the link's reason.
     void portThatCannotBeOpenedIsReported()
     {
-        SettingsWindow *settings = windows->frmSettings;
+        SettingsWindow *settings = windows->settings;
         const QString missing = env.root() + QStringLiteral("/no-such-port");
         control<QComboBox>(settings, "cbUploadPort")->setEditText(missing);
-        form()->ComPortConnect();
+        // Save brings the link up on the port the window names.
+        control<QPushButton>(settings, "AdvGlowButton4")->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             form()->statusPanelText(1).startsWith(
                 QStringLiteral("display port %1 cannot be opened: ").arg(missing)),

@@ -2,11 +2,13 @@
 // the port set to a virtual display's link, the link comes up at start and every redraw sends
 // the picture in the chosen colour mode; the Settings button takes an unused link down.
 #include "Controls.h"
+#include "EditorSteps.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
+#include "display/FrameSender.h"
 #include "display/SerialLink.h"
 #include "display/SettingsWindow.h"
 
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
 #include <csignal>
@@ -29,11 +32,19 @@ private:
     QProcess display;
     QString link;
     QString png;
+    QByteArray output;
 
     // The picture the virtual display last wrote, cut to w x h from its top-left corner.
     QImage shown(int w, int h) const
     {
         return QImage(png).convertToFormat(QImage::Format_RGB32).copy(0, 0, w, h);
+    }
+
+    // What the virtual display has reported so far, one line per command.
+    QByteArray displayOutput()
+    {
+        output += display.readAllStandardOutput();
+        return output;
     }
 
     bool shows(const QImage &expected) const
@@ -78,15 +89,18 @@ private slots:
         store.saveText(QStringLiteral("baud"), QStringLiteral("115200"));
         ScriptedDialogs::install();
         windows = std::make_unique<AppWindows>();
-        MainWindow *form = windows->Form1;
+        MainWindow *form = windows->mainWindow;
         form->show();
         QTRY_VERIFY(form->startupComplete());
-        QTRY_VERIFY_WITH_TIMEOUT(form->ZelComPort1->Connected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->displayPanel().link().Connected(), 5000);
         QTRY_VERIFY(control<QLabel>(form, "imgComConnected")->isVisible());
+        // Each setup clears the display: the one of the chosen record at start and the one a
+        // second after the connection come first.
+        QTRY_VERIFY_WITH_TIMEOUT(displayOutput().count("setup:") >= 2, 5000);
 
         // A new picture appears on the display.
         QFile::remove(png);
-        form->NewBlankPicture(16, 16, 0x00FF00);
+        showBlankPicture(form, 16, 16, 0x00FF00);
         QImage green(16, 16, QImage::Format_RGB32);
         green.fill(qRgb(0, 255, 0));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(png) && shows(green), 10000);
@@ -94,26 +108,26 @@ private slots:
         // A colour-mode change sends the reduced copy; the picture keeps its colours.
         QImage picture(16, 16, QImage::Format_RGB32);
         picture.fill(qRgb(255, 0, 0));
-        form->setSourceImage(picture);
+        form->document().setPicture(picture);
         control<QRadioButton>(form, "rbGrayscale")->click();
         QImage gray(16, 16, QImage::Format_RGB32);
         gray.fill(qRgb(76, 76, 76));
         QTRY_VERIFY_WITH_TIMEOUT(shows(gray), 10000);
-        QCOMPARE(form->sourceImage().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(form->document().picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
         control<QRadioButton>(form, "rbTrueColor")->click();
         QTRY_VERIFY_WITH_TIMEOUT(shows(picture), 10000);
 
         // The frame lands at the display offset.
-        form->DisplayPosX = 8;
-        form->NewBlankPicture(4, 4, 0xFF0000); // blue
+        control<QSpinBox>(form, "spedXdisplay")->setValue(8);
+        showBlankPicture(form, 4, 4, 0xFF0000); // blue
         QTRY_VERIFY_WITH_TIMEOUT((QImage(png).pixel(8, 0) & 0xFFFFFF) == 0x0000FFu &&
                                      (QImage(png).pixel(7, 0) & 0xFFFFFF) == 0xFF0000u,
                                  10000);
 
         // Closing Settings with the box unchecked takes the link down.
-        control<QCheckBox>(windows->frmSettings, "cbxDisplayFromRAM")->setChecked(false);
+        control<QCheckBox>(windows->settings, "cbxDisplayFromRAM")->setChecked(false);
         control<QToolButton>(form, "AdvGlowButton21")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!form->ZelComPort1->Connected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->displayPanel().link().Connected(), 5000);
         QTRY_VERIFY(control<QLabel>(form, "imgComDisconnected")->isVisible());
     }
 
@@ -122,11 +136,11 @@ private slots:
         windows.reset();
         SettingsStore().saveBool(QStringLiteral("play_from_ram"), false);
         windows = std::make_unique<AppWindows>();
-        windows->Form1->show();
-        QTRY_VERIFY(windows->Form1->startupComplete());
+        windows->mainWindow->show();
+        QTRY_VERIFY(windows->mainWindow->startupComplete());
         QCoreApplication::processEvents(); // the Settings window's start-up call has run
-        QVERIFY(!windows->Form1->ZelComPort1->Connected());
-        QVERIFY(windows->Form1->UartData.isEmpty());
+        QVERIFY(!windows->mainWindow->displayPanel().link().Connected());
+        QVERIFY(windows->mainWindow->displayPanel().sender().lastFrame().isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 // playback boxes' rule, the cross options' immediate redraw and "Set defaults", and the port
 // list refilled when it drops down without losing a typed path.
 #include "Controls.h"
+#include "EditorSteps.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/AppWindows.h"
@@ -28,7 +29,7 @@ private:
     TestEnvironment env;
     std::unique_ptr<AppWindows> windows;
 
-    SettingsWindow *settings() { return windows->frmSettings; }
+    SettingsWindow *settings() { return windows->settings; }
 
 private slots:
     void init()
@@ -36,8 +37,8 @@ private slots:
         env.clearSettings();
         ScriptedDialogs::install();
         windows = std::make_unique<AppWindows>();
-        windows->Form1->show();
-        QTRY_VERIFY(windows->Form1->startupComplete());
+        windows->mainWindow->show();
+        QTRY_VERIFY(windows->mainWindow->startupComplete());
     }
 
     void cleanup() { windows.reset(); }
@@ -53,7 +54,7 @@ private slots:
         QVERIFY(control<QCheckBox>(s, "cbxPlayOnScaledImg")->isChecked());
         QVERIFY(!control<QCheckBox>(s, "cbxCrossDoubleWidth")->isChecked());
         QVERIFY(control<QCheckBox>(s, "cbxCrossDashLine")->isChecked());
-        QCOMPARE(windows->Form1->CrossColor, ColorRef(0x981FE0));
+        QCOMPARE(s->crossColor(), ColorRef(0x981FE0));
         const auto rows = s->displayRows();
         QVERIFY(rows[0].connected);
         QCOMPARE(rows[0].width, QStringLiteral("16"));
@@ -75,7 +76,8 @@ private slots:
         QCOMPARE(SettingsStore().readText(QStringLiteral("com_port"), QString()),
                  QStringLiteral("/tmp/elsewhere"));
         // The link takes a port only through Save or a connection.
-        QVERIFY(windows->Form1->ZelComPort1->ComPort() != QStringLiteral("/tmp/elsewhere"));
+        QVERIFY(windows->mainWindow->displayPanel().link().ComPort() !=
+                QStringLiteral("/tmp/elsewhere"));
     }
 
     void playbackBoxesRule()
@@ -90,16 +92,15 @@ private slots:
 
     void crossOptionsRedrawAtOnce()
     {
-        MainWindow *f = windows->Form1;
-        f->NewBlankPicture(16, 16, 0xFFFFFF);
+        MainWindow *f = windows->mainWindow;
+        showBlankPicture(f, 16, 16, 0xFFFFFF);
         control<QSlider>(f, "TrackBar1")->setValue(20);
         control<QCheckBox>(f, "cbxGrid")->click();
         control<QCheckBox>(f, "cbxCross")->click();
         control<QCheckBox>(settings(), "cbxCrossDashLine")->click(); // solid now
-        QVERIFY(!f->CrossDashLine);
         const ImageControl *view = control<ImageControl>(f, "Image2");
         for (int y = 0; y < 40; ++y)
-            QCOMPARE(view->image().pixel(160, y), Colors::toRgb(f->CrossColor));
+            QCOMPARE(view->image().pixel(160, y), Colors::toRgb(settings()->crossColor()));
         control<QPushButton>(settings(), "btnAddPicture")->click();
         QCOMPARE(SettingsStore().readInt(QStringLiteral("cross_color"), -1), 9969632);
     }

@@ -4,8 +4,6 @@
 #include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
-#include "app/AppWindows.h"
-#include "app/MainWindow.h"
 #include "app/SettingsStore.h"
 #include "app/WindowSettings.h"
 #include "picture/NewPictureWindow.h"
@@ -84,16 +82,19 @@ class TestNewPicture : public QObject
 
 private:
     TestEnvironment env;
-    std::unique_ptr<AppWindows> windows;
+    // The window that opens it, as the main window does; the New picture window is its child.
+    std::unique_ptr<QWidget> opener;
+    NewPictureWindow *window = nullptr;
 
-    MainWindow *form() { return windows->Form1; }
-    NewPictureWindow *dlg() { return windows->frmNewPicture; }
+    QWidget *host() { return opener.get(); }
+    NewPictureWindow *dlg() { return window; }
 
     void start()
     {
-        windows = std::make_unique<AppWindows>();
-        windows->Form1->show();
-        QTRY_VERIFY(windows->Form1->startupComplete());
+        opener = std::make_unique<QWidget>();
+        opener->resize(584, 521);
+        opener->show();
+        window = new NewPictureWindow(opener.get());
     }
 
     // Opens the window as the New picture command does, without a blocking modal loop.
@@ -132,7 +133,8 @@ private slots:
 
     void cleanup()
     {
-        windows.reset();
+        window = nullptr;
+        opener.reset();
         QGuiApplication::clipboard()->clear();
         DialogProvider::install(nullptr);
     }
@@ -267,8 +269,7 @@ private slots:
     {
         storeSize("20", "10");
         start();
-        form()->copiedSelectionWidth = 5;
-        form()->copiedSelectionHeight = 6;
+        dlg()->setCopiedSelectionSize(QSize(5, 6));
         putBitmapOnClipboard(40, 20);
         open();
         const NewPictureControls c(dlg());
@@ -303,8 +304,7 @@ private slots:
         storeSize("20", "10");
         start();
         QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
-        form()->copiedSelectionWidth = copiedWidth;
-        form()->copiedSelectionHeight = copiedHeight;
+        dlg()->setCopiedSelectionSize(QSize(copiedWidth, copiedHeight));
         open();
         const NewPictureControls c(dlg());
         QCOMPARE(c.width->text(), width);
@@ -347,9 +347,9 @@ private slots:
         QVERIFY(isMarked(bad));
         QVERIFY(!isMarked(good));
         QCOMPARE(d->focusWidget(), bad);
-        QCOMPARE(field == 1 ? form()->new_pic_width : form()->new_pic_height, readAs);
+        QCOMPARE(field == 1 ? dlg()->resultWidth() : dlg()->resultHeight(), readAs);
         if (field == 2)
-            QCOMPARE(form()->new_pic_width, 24);
+            QCOMPARE(dlg()->resultWidth(), 24);
         QCOMPARE(storedText(kWidthKey), kUnset);
         QCOMPARE(storedText(kHeightKey), kUnset);
     }
@@ -369,8 +369,8 @@ private slots:
         QTest::keyClick(c.width, Qt::Key_Return);
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(form()->new_pic_width, 1280);
-        QCOMPARE(form()->new_pic_height, 16);
+        QCOMPARE(dlg()->resultWidth(), 1280);
+        QCOMPARE(dlg()->resultHeight(), 16);
         QVERIFY(isMarked(c.width));
 
         open();
@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(c.width->text(), QStringLiteral("1280"));
     }
 
-    void okStoresSizeInSettingsAndMainWindow()
+    void okStoresSizeInSettingsAndItsResult()
     {
         start();
         open();
@@ -390,8 +390,8 @@ private slots:
         QTest::mouseClick(c.ok, Qt::LeftButton);
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(form()->new_pic_width, 48);
-        QCOMPARE(form()->new_pic_height, 24);
+        QCOMPARE(dlg()->resultWidth(), 48);
+        QCOMPARE(dlg()->resultHeight(), 24);
         QCOMPARE(d->resultWidth(), 48);
         QCOMPARE(d->resultHeight(), 24);
         QCOMPARE(storedText(kWidthKey), QStringLiteral("48"));
@@ -437,8 +437,8 @@ private slots:
         QVERIFY(!dlg()->isVisible());
         QCOMPARE(dlg()->result(), int(QDialog::Accepted));
         QVERIFY(control<QRadioButton>(dlg(), radio)->isChecked());
-        QCOMPARE(form()->new_pic_width, width);
-        QCOMPARE(form()->new_pic_height, height);
+        QCOMPARE(dlg()->resultWidth(), width);
+        QCOMPARE(dlg()->resultHeight(), height);
         QCOMPARE(storedText(kWidthKey), QString::number(width));
         QCOMPARE(storedText(kHeightKey), QString::number(height));
         // Confirmed at once: no delayed OK is left behind.
@@ -458,8 +458,8 @@ private slots:
         c.radio(3)->setFocus();
         QTest::keyClick(c.radio(3), Qt::Key_7, Qt::ControlModifier);
         QVERIFY(!d->isVisible());
-        QCOMPARE(form()->new_pic_width, 64);
-        QCOMPARE(form()->new_pic_height, 16);
+        QCOMPARE(dlg()->resultWidth(), 64);
+        QCOMPARE(dlg()->resultHeight(), 16);
     }
 
     void keypadCtrlDigitDoesNothing()
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(!c.confirmDelay->isActive());
         QCOMPARE(c.height->text(), QStringLiteral("10"));
         QCOMPARE(storedText(kWidthKey), QStringLiteral("20"));
-        QCOMPARE(form()->new_pic_width, 16);
+        QCOMPARE(dlg()->resultWidth(), 16);
     }
 
     void presetClickConfirmsAfterShortDelay()
@@ -494,8 +494,8 @@ private slots:
 
         QTRY_VERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(form()->new_pic_width, 32);
-        QCOMPARE(form()->new_pic_height, 8);
+        QCOMPARE(dlg()->resultWidth(), 32);
+        QCOMPARE(dlg()->resultHeight(), 8);
         QCOMPARE(storedText(kWidthKey), QStringLiteral("32"));
         QCOMPARE(storedText(kHeightKey), QStringLiteral("8"));
     }
@@ -545,8 +545,8 @@ private slots:
         QCOMPARE(d->result(), int(QDialog::Rejected));
         QCOMPARE(storedText(kWidthKey), QStringLiteral("20"));
         QCOMPARE(storedText(kHeightKey), QStringLiteral("10"));
-        QCOMPARE(form()->new_pic_width, 16);
-        QCOMPARE(form()->new_pic_height, 16);
+        QCOMPARE(dlg()->resultWidth(), 16);
+        QCOMPARE(dlg()->resultHeight(), 16);
     }
 
     void centredOverMainWindow()
@@ -556,11 +556,11 @@ private slots:
         store.saveWindowInt(QStringLiteral("frmNewPicture"), QStringLiteral("Left"), 3);
         store.saveWindowInt(QStringLiteral("frmNewPicture"), QStringLiteral("Top"), 4);
         start();
-        form()->move(150, 120);
-        form()->resize(900, 640);
+        host()->move(150, 120);
+        host()->resize(900, 640);
         open();
         // Positions are those of the client areas, as the windows keep them.
-        const QRect over = form()->geometry();
+        const QRect over = host()->geometry();
         const QPoint expected(over.x() + over.width() / 2 - dlg()->width() / 2,
                               over.y() + over.height() / 2 - dlg()->height() / 2);
         QCOMPARE(dlg()->geometry().topLeft(), expected);
@@ -592,8 +592,8 @@ private slots:
             return d->result();
         };
         QCOMPARE(DialogProvider::current().execDialog(dlg()), int(QDialog::Accepted));
-        QCOMPARE(form()->new_pic_width, 64);
-        QCOMPARE(form()->new_pic_height, 8);
+        QCOMPARE(dlg()->resultWidth(), 64);
+        QCOMPARE(dlg()->resultHeight(), 8);
     }
 
     void realModalLoopEndsWithOk()
@@ -608,11 +608,11 @@ private slots:
             QTest::keyClick(c.width, Qt::Key_Return);
         });
         QCOMPARE(DialogProvider::current().execDialog(d), int(QDialog::Accepted));
-        QCOMPARE(form()->new_pic_width, 12);
-        QCOMPARE(form()->new_pic_height, 6);
+        QCOMPARE(dlg()->resultWidth(), 12);
+        QCOMPARE(dlg()->resultHeight(), 6);
     }
 
-    // Without the main window (the window on its own) the result stays in the window.
+    // A window without a parent is centred nowhere and still keeps its result.
     void windowAloneKeepsItsResult()
     {
         NewPictureWindow alone;
