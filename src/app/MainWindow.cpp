@@ -70,14 +70,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildCommands();
     buildLayout();
 
-    m_toolRestore = new QTimer(this);
-    m_toolRestore->setObjectName(QStringLiteral("Timer1"));
-    m_toolRestore->setInterval(200);
-    m_toolRestore->setSingleShot(true);
+    m_toolRestore = UiTools::makeTimer(this, "Timer1", 200, true);
     connect(m_toolRestore, &QTimer::timeout, this, [this] { restoreTool(false); });
-    m_undoRedoState = new QTimer(this);
-    m_undoRedoState->setObjectName(QStringLiteral("TimerUndoRedo"));
-    m_undoRedoState->setInterval(500);
+    m_undoRedoState = UiTools::makeTimer(this, "TimerUndoRedo", 500, false);
     connect(m_undoRedoState, &QTimer::timeout, this, &MainWindow::updateUndoRedoButtons);
 
     // The window sees every key and wheel turn before its controls do.
@@ -111,15 +106,12 @@ MainWindow::~MainWindow()
     m_windowSettings->windowDestroyed();
     for (QTimer *timer : {m_toolRestore, m_undoRedoState})
         timer->stop();
-    // The other windows may be gone already. The panels call back into this window and its
-    // document, which are gone by the time QWidget closes a window that is still shown and
-    // deletes its children: they are cut off and go now.
+    // The panels call back into this window, its document and the other windows, which may be
+    // gone by the time QWidget closes the window and deletes its children: they go now.
     m_windows = Windows();
     for (QObject *unit : std::initializer_list<QObject *>{m_display, m_view, m_colours, m_files})
         disconnect(unit, nullptr, this, nullptr);
     delete takeCentralWidget();
-    m_view = nullptr;
-    m_display = nullptr;
 }
 
 void MainWindow::buildLayout()

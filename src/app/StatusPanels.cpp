@@ -23,10 +23,7 @@ StatusPanels::StatusPanels(QStatusBar *bar) : QObject(bar)
     m_message->installEventFilter(this);
     bar->addWidget(m_size);
     bar->addWidget(m_message, 1);
-    m_messageTime = new QTimer(this);
-    m_messageTime->setObjectName(QStringLiteral("Timer2"));
-    m_messageTime->setInterval(2500);
-    m_messageTime->setSingleShot(true);
+    m_messageTime = UiTools::makeTimer(this, "Timer2", 2500, true);
     connect(m_messageTime, &QTimer::timeout, this, [this] { m_message->setText(m_updateStatus); });
 }
 

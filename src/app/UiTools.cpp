@@ -76,6 +76,15 @@ void setCheckedSilently(QAbstractButton *box, bool checked)
     box->setChecked(checked);
 }
 
+QTimer *makeTimer(QObject *parent, const char *objectName, int interval, bool singleShot)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(objectName));
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
 void waitServingEvents(int ms)
 {
     // Sleeps in the event loop until the time is up, serving whatever arrives meanwhile.

@@ -4,11 +4,14 @@
 #include <QMessageBox>
 #include <QString>
 
+class QTimer;
+
 class QAbstractButton;
 class QWidget;
 
 // Small helpers used across the windows: the message boxes (through the dialog seam),
-// silent check-box updates, a wait that keeps the windows alive, the version text.
+// silent check-box updates, named timers, a wait that keeps the windows alive, the version
+// text.
 namespace UiTools {
 
 extern const QString TitleError;    // " BŁĄD !"
@@ -39,6 +42,9 @@ QFont programFont();
 
 // Sets the check state without running the box's handlers.
 void setCheckedSilently(QAbstractButton *box, bool checked);
+
+// A timer named objectName (the name tests and the settings know it by), owned by parent.
+QTimer *makeTimer(QObject *parent, const char *objectName, int interval, bool singleShot);
 
 // Waits ms milliseconds while the windows, timers and queued calls keep being served.
 void waitServingEvents(int ms);

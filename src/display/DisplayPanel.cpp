@@ -1,6 +1,7 @@
 #include "display/DisplayPanel.h"
 
 #include "app/SettingsStore.h"
+#include "app/UiTools.h"
 #include "display/DisplaySetup.h"
 #include "display/FrameSender.h"
 #include "display/PortWatcher.h"
@@ -22,15 +23,6 @@
 #include <limits>
 
 namespace {
-
-QTimer *makeTimer(QObject *parent, const char *name, int interval, bool singleShot)
-{
-    auto *t = new QTimer(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setInterval(interval);
-    t->setSingleShot(singleShot);
-    return t;
-}
 
 // The top panel's heights with the group in view and behind the magnification strip.
 constexpr int OpenHeight = 214;
@@ -66,7 +58,7 @@ DisplayPanel::DisplayPanel(DisplayPanelHost &host, QWidget *parent)
 
     buildControls();
 
-    m_setupAfterConnect = makeTimer(this, "Timer3", 1000, true);
+    m_setupAfterConnect = UiTools::makeTimer(this, "Timer3", 1000, true);
     connect(m_setupAfterConnect, &QTimer::timeout, this, [this] {
         // The setup command after a (re)connection carries what the brightness control shows.
         m_brightnessFromControl = true;
@@ -74,19 +66,19 @@ DisplayPanel::DisplayPanel(DisplayPanelHost &host, QWidget *parent)
         m_brightnessDebounce->start();
         m_pictureAfterSetup->start();
     });
-    m_linkStateCheck = makeTimer(this, "Timer4", 2000, true);
+    m_linkStateCheck = UiTools::makeTimer(this, "Timer4", 2000, true);
     connect(m_linkStateCheck, &QTimer::timeout, this, [this] {
         m_slideOpen = m_link->Connected();
         m_slide->start();
     });
-    m_slide = makeTimer(this, "Timer5", 20, false);
+    m_slide = UiTools::makeTimer(this, "Timer5", 20, false);
     connect(m_slide, &QTimer::timeout, this, &DisplayPanel::slideStep);
-    m_pictureAfterSetup = makeTimer(this, "Timer6", 100, true);
+    m_pictureAfterSetup = UiTools::makeTimer(this, "Timer6", 100, true);
     connect(m_pictureAfterSetup, &QTimer::timeout, this,
             [this] { sendPicture(m_host.pictureForDisplay()); });
-    m_brightnessDebounce = makeTimer(this, "tmrTbBright", 250, true);
+    m_brightnessDebounce = UiTools::makeTimer(this, "tmrTbBright", 250, true);
     connect(m_brightnessDebounce, &QTimer::timeout, this, &DisplayPanel::onBrightnessSettled);
-    m_offsetDebounce = makeTimer(this, "tmrSetXYpos", 70, true);
+    m_offsetDebounce = UiTools::makeTimer(this, "tmrSetXYpos", 70, true);
     connect(m_offsetDebounce, &QTimer::timeout, this, &DisplayPanel::applyOffset);
     m_linkStateCheck->start();
     setIndicatorTooltip(QStringLiteral("not connected"));

@@ -2,6 +2,7 @@
 
 #include "app/ScreenFit.h"
 #include "app/SettingsKeys.h"
+#include "app/UiTools.h"
 #include "app/WindowSettings.h"
 #include "picture/ColorRef.h"
 
@@ -135,10 +136,7 @@ NewPictureWindow::NewPictureWindow(QWidget *parent)
     outer->addWidget(m_promptLabel);
     outer->addLayout(body, 1);
 
-    m_presetDelay = new QTimer(this);
-    m_presetDelay->setObjectName(QStringLiteral("Timer1"));
-    m_presetDelay->setInterval(100);
-    m_presetDelay->setSingleShot(true);
+    m_presetDelay = UiTools::makeTimer(this, "Timer1", 100, true);
 
     connect(m_okButton, &QPushButton::clicked, this, &NewPictureWindow::onOkClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &NewPictureWindow::onCancelClicked);
