@@ -2,7 +2,10 @@
 // handler. The tool bar is built from it and every key is bound here.
 #include "app/MainWindow.h"
 
+#include "app/UiTools.h"
 #include "picture/PictureView.h"
+#include "tools/ColourControls.h"
+#include "tools/PictureTransforms.h"
 
 namespace {
 
@@ -23,7 +26,8 @@ const CommandLook Looks[] = {
     {"newPicture", "AdvGlowButton7", "New", " New picture   CTRL+N ", StopsPlayback},
     {"saveSource", "btnSaveSrcImage", "Save", " Save SOURCE IMAGE 1:1   CTRL+S ", NoFlag},
     {"saveScaled", "AdvGlowButton22", "Save x", " Save SCALED IMAGE    SHIFT+S ", NoFlag},
-    {"fillBack", "AdvGlowButton8", "Fill", " Fill all with BackGround color   CTRL+E ", NoFlag},
+    {"fillBack", "AdvGlowButton8", "Fill", " Fill all with BackGround color   CTRL+E ",
+     StopsPlayback},
     {"undo", "btnUNDO", "Undo", " UNDO   CTRL+Z ", Repeats | Disabled},
     {"redo", "btnREDO", "Redo", " REDO   CTRL+X ", Repeats | Disabled},
     {"cSource", "btnGenCsource", "C src", " Generate C source   (G)", StopsPlayback},
@@ -36,32 +40,32 @@ const CommandLook Looks[] = {
     {"reload", "", "", " Reload the picture from its file ", NoFlag},
     {"zoomIn", "", "", " Magnify ", NoFlag},
     {"zoomOut", "", "", " Reduce magnification ", NoFlag},
-    // Canvas tools and whole-picture transforms; their work comes with the tools themselves.
+    // Canvas tools (their work comes with the tools themselves) and whole-picture transforms.
     {"pen", "AdvGlowButton2", "Pen", " Pen ", NoFlag},
     {"line", "btnDrawLine", "Line", " Draw Line 1 px ", NoFlag},
     {"bucket", "AdvGlowButton6", "Fill", " Bucket ", NoFlag},
     {"select", "AdvGlowButton26", "Sel", " SELECTION Tool ", NoFlag},
     {"gradient", "AdvGlowButton3", "Grad", " Gradient Tool ", NoFlag},
     {"text", "AdvGlowButton1", "Text", " Add TEXT    CTRL+T ", NoFlag},
-    {"rotateRight", "AdvGlowButton14", "\u21BB", " Rotate right ", NoFlag},
+    {"rotateRight", "AdvGlowButton14", "\u21BB", " Rotate right ", StopsPlayback},
     {"rotateLeft", "AdvGlowButton13", "\u21BA", " Rotate left ", Hidden},
-    {"flip", "AdvGlowButton20", "\u21C6", " FLIP Horizontal   CTRL+H ", NoFlag},
-    {"invert", "AdvGlowButton15", "Inv", " Invert   CTRL+I ", NoFlag},
-    {"darker", "AdvGlowButton16", "B-", " Bright down ", NoFlag},
-    {"brighter", "AdvGlowButton17", "B+", " Bright up ", NoFlag},
+    {"flip", "AdvGlowButton20", "\u21C6", " FLIP Horizontal   CTRL+H ", StopsPlayback},
+    {"invert", "AdvGlowButton15", "Inv", " Invert   CTRL+I ", StopsPlayback},
+    {"darker", "AdvGlowButton16", "B-", " Bright down ", StopsPlayback | Repeats},
+    {"brighter", "AdvGlowButton17", "B+", " Bright up ", StopsPlayback | Repeats},
     {"doubleSize", "AdvGlowButton24", "x2", " Increase source image size    CTRL+KEYPAD PLUS ",
-     NoFlag},
+     StopsPlayback},
     {"halveSize", "AdvGlowButton25", "/2", " Decrease source image size    CTRL+KEYPAD MINUS ",
-     NoFlag},
+     StopsPlayback},
     {"rotateLeftSpare", "AdvGlowButton4", "", " Rotate left ", Hidden},
     // The colour row's buttons.
     {"penPipette", "pipeta", "\u270E",
-     " Pen color pipette   /  Back color pipette with SHIFT pressed ", NoFlag},
+     " Pen color pipette   /  Back color pipette with SHIFT pressed ", StopsPlayback},
     {"transparentPipette", "pipetaTransparent", "\u270E", "", NoFlag},
-    {"rollLeft", "AdvGlowButton9", "\u2190", " Roll left ", NoFlag},
-    {"rollRight", "AdvGlowButton10", "\u2192", " Roll right ", NoFlag},
-    {"rollUp", "AdvGlowButton11", "\u2191", " Roll up ", NoFlag},
-    {"rollDown", "AdvGlowButton12", "\u2193", " Roll down ", NoFlag},
+    {"rollLeft", "AdvGlowButton9", "\u2190", " Roll left ", StopsPlayback | Repeats},
+    {"rollRight", "AdvGlowButton10", "\u2192", " Roll right ", StopsPlayback | Repeats},
+    {"rollUp", "AdvGlowButton11", "\u2191", " Roll up ", StopsPlayback | Repeats},
+    {"rollDown", "AdvGlowButton12", "\u2193", " Roll down ", StopsPlayback | Repeats},
 };
 
 CommandKey key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool keypad = false,
@@ -120,4 +124,51 @@ void MainWindow::buildCommands()
          {key(Qt::Key_Plus, Qt::NoModifier, true)});
     bind("zoomOut", [this](Mods) { m_view->stepMagnification(-1); },
          {key(Qt::Key_Minus, Qt::NoModifier, true)});
+
+    namespace T = PictureTransforms;
+    const auto transform = [this](std::function<QImage(const QImage &)> change) {
+        return [this, change](Mods) { applyTransform(change); };
+    };
+    const auto roll = [this, transform](T::Direction direction) {
+        return transform([this, direction](const QImage &p) {
+            return T::rolled(p, direction, m_colours->roll(), m_colours->backColor());
+        });
+    };
+    bind("rollLeft", roll(T::Direction::Left));
+    bind("rollRight", roll(T::Direction::Right));
+    bind("rollUp", roll(T::Direction::Up));
+    bind("rollDown", roll(T::Direction::Down));
+    bind("rotateRight", transform(T::rotatedRight));
+    bind("rotateLeft", transform(T::rotatedLeft));
+    bind("flip", transform(T::flippedHorizontally));
+    bind("invert", transform(T::inverted));
+    bind("darker", transform([](const QImage &p) { return T::brightened(p, -1); }));
+    bind("brighter", transform([](const QImage &p) { return T::brightened(p, +1); }));
+    bind("fillBack",
+         transform([this](const QImage &p) { return T::filled(p, m_colours->backColor()); }));
+    bind("doubleSize", [this](Mods) { changeSize(true); });
+    bind("halveSize", [this](Mods) { changeSize(false); });
+}
+
+void MainWindow::applyTransform(const std::function<QImage(const QImage &)> &change)
+{
+    {
+        const UiTools::BusyCursor busy;
+        PictureDocument::Edit edit(m_document);
+        edit.replace(change(edit.picture()));
+    }
+    refreshView();
+}
+
+void MainWindow::changeSize(bool enlarge)
+{
+    namespace T = PictureTransforms;
+    const QSize size = m_document.size();
+    // A refusal changes nothing and leaves no history step.
+    if (enlarge ? !T::canDouble(size) : !T::canHalve(size)) {
+        UiTools::showError(enlarge ? T::doubleRefusal() : T::halveRefusal(), UiTools::TitleError,
+                           this);
+        return;
+    }
+    applyTransform(enlarge ? T::doubled : T::halved);
 }

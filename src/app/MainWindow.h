@@ -128,6 +128,10 @@ private:
     void applyToolCursor();
     void pictureAreaEntered();
     void updateUndoRedoButtons();
+    // One whole-picture transform as one history step, with the busy cursor.
+    void applyTransform(const std::function<QImage(const QImage &)> &change);
+    // Doubles or halves the picture, or says why it cannot.
+    void changeSize(bool enlarge);
     // Keys the window sees before its controls do; true when the key was used.
     bool handleKey(QKeyEvent *event);
 
