@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CsourceCommand.h"
+#include "EditCommand.h"
 #include "FrameCommand.h"
 #include "ReadCCommand.h"
 #include "ReduceCommand.h"
@@ -16,6 +17,7 @@ const QList<CliCommand> &cliCommands()
         {FrameCommand::Name, FrameCommand::Summary, FrameCommand::run},
         {SetupCommand::Name, SetupCommand::Summary, SetupCommand::run},
         {SendCommand::Name, SendCommand::Summary, SendCommand::run},
+        {EditCommand::Name, EditCommand::Summary, EditCommand::run},
         {VirtualDisplayCommand::Name, VirtualDisplayCommand::Summary, VirtualDisplayCommand::run},
     };
     return commands;

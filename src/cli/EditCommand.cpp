@@ -1,0 +1,239 @@
+#include "EditCommand.h"
+
+#include "CliCommand.h"
+#include "CliSupport.h"
+#include "FrameCommand.h"
+#include "picture/PictureFile.h"
+#include "tools/PictureTransforms.h"
+
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <functional>
+#include <optional>
+
+namespace EditCommand {
+
+namespace {
+
+namespace T = PictureTransforms;
+
+const char *const HelpText =
+    "Usage: pixlorn-cli edit INPUT -o OUT [--pen RRGGBB] [--back RRGGBB] [--no-roll]\n"
+    "                        OPERATION...\n"
+    "\n"
+    "Applies the editor's whole-picture edits to INPUT, in the order given, and writes the\n"
+    "result to OUT as the editor saves it.\n"
+    "\n"
+    "  --pen RRGGBB       the pen colour, typed as in the editor's colour field: one to six\n"
+    "                     hexadecimal digits, padded on the left with 0 (FF is blue);\n"
+    "                     default FFFFFF\n"
+    "  --back RRGGBB      the back colour, the same way; default 000000\n"
+    "  --no-roll          what leaves on one side does not come back on the other: --roll\n"
+    "                     moves the picture and fills with the back colour\n"
+    "  -o OUT             the file to write; its extension chooses the format: .png, .bmp\n"
+    "                     or .jpg\n"
+    "  -h, --help         show this text\n"
+    "\n"
+    "Operations (any number, each may repeat):\n"
+    "  --roll left|right|up|down   one pixel in that direction\n"
+    "  --rotate right|left         a quarter turn clockwise or counter-clockwise\n"
+    "  --flip                      mirror left to right\n"
+    "  --invert                    every channel c becomes 255 - c\n"
+    "  --brighter, --darker        5 % brighter or darker\n"
+    "  --fill                      all in the back colour\n"
+    "  --double                    twice the width and height (below 128 pixels a side)\n"
+    "  --halve                     half the width and height (above 8 pixels a side)\n"
+    "\n"
+    "INPUT is opened as the editor opens pictures (.png, .jpg, .bmp, .ico; at most 1280 x 1024).\n"
+    "\n"
+    "Exit status: 0 written, 1 INPUT could not be read, an edit was refused or OUT could not be\n"
+    "written (nothing is written then), 2 wrong usage.\n";
+
+int failed(const QString &sentence)
+{
+    return Cli::failed(Name, sentence);
+}
+
+int usage(const QString &sentence)
+{
+    return Cli::usage(Name, sentence);
+}
+
+// A colour as the pen colour field takes it: up to six hexadecimal digits RRGGBB, padded on the
+// left with zeros.
+std::optional<ColorRef> parseColour(QString text)
+{
+    if (text.startsWith(QLatin1Char('#')))
+        text.remove(0, 1);
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,6}$"));
+    if (!hex.match(text).hasMatch())
+        return std::nullopt;
+    const uint rgb = text.toUInt(nullptr, 16);
+    return ColorRef(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+// What the edits read besides the picture.
+struct Settings {
+    ColorRef pen = 0xFFFFFF;
+    ColorRef back = 0;
+    bool roll = true;
+};
+
+// One operation: the picture in, the picture out, or a refusal in *refusal.
+using Operation = std::function<QImage(const QImage &, const Settings &, QString *refusal)>;
+
+Operation transform(QImage (*change)(const QImage &))
+{
+    return [change](const QImage &p, const Settings &, QString *) { return change(p); };
+}
+
+std::optional<Operation> directionOperation(const QString &name, const QString &value)
+{
+    if (name == QLatin1String("--rotate")) {
+        if (value == QLatin1String("right"))
+            return transform(T::rotatedRight);
+        if (value == QLatin1String("left"))
+            return transform(T::rotatedLeft);
+        return std::nullopt;
+    }
+    static const QList<QPair<QString, T::Direction>> directions = {
+        {QStringLiteral("left"), T::Direction::Left},
+        {QStringLiteral("right"), T::Direction::Right},
+        {QStringLiteral("up"), T::Direction::Up},
+        {QStringLiteral("down"), T::Direction::Down},
+    };
+    for (const auto &[word, direction] : directions) {
+        if (value == word)
+            return Operation(
+                [direction = direction](const QImage &p, const Settings &s, QString *) {
+                    return T::rolled(p, direction, s.roll, s.back);
+                });
+    }
+    return std::nullopt;
+}
+
+std::optional<Operation> plainOperation(const QString &name)
+{
+    if (name == QLatin1String("--flip"))
+        return transform(T::flippedHorizontally);
+    if (name == QLatin1String("--invert"))
+        return transform(T::inverted);
+    if (name == QLatin1String("--brighter") || name == QLatin1String("--darker")) {
+        const int step = name == QLatin1String("--brighter") ? +1 : -1;
+        return Operation([step](const QImage &p, const Settings &, QString *) {
+            return T::brightened(p, step);
+        });
+    }
+    if (name == QLatin1String("--fill"))
+        return Operation(
+            [](const QImage &p, const Settings &s, QString *) { return T::filled(p, s.back); });
+    if (name == QLatin1String("--double"))
+        return Operation([](const QImage &p, const Settings &, QString *refusal) {
+            if (T::canDouble(p.size()))
+                return T::doubled(p);
+            *refusal = T::doubleRefusal();
+            return QImage();
+        });
+    if (name == QLatin1String("--halve"))
+        return Operation([](const QImage &p, const Settings &, QString *refusal) {
+            if (T::canHalve(p.size()))
+                return T::halved(p);
+            *refusal = T::halveRefusal();
+            return QImage();
+        });
+    return std::nullopt;
+}
+
+} // namespace
+
+int run(const QStringList &args)
+{
+    Settings settings;
+    std::optional<QString> outPath;
+    QStringList inputs;
+    QList<Operation> operations;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            QTextStream(stdout) << HelpText;
+            return CliExit::Ok;
+        }
+        auto [name, value, hasValue] = Cli::splitOption(a);
+        if (!a.startsWith(QLatin1Char('-')) || a.size() == 1) {
+            inputs << a;
+            continue;
+        }
+        if (std::optional<Operation> op = plainOperation(name)) {
+            if (hasValue)
+                return usage(QStringLiteral("%1 takes no value").arg(name));
+            operations << *op;
+            continue;
+        }
+        if (name == QLatin1String("--no-roll")) {
+            if (hasValue)
+                return usage(QStringLiteral("--no-roll takes no value"));
+            settings.roll = false;
+            continue;
+        }
+        const bool takesValue = name == QLatin1String("-o") || name == QLatin1String("--pen") ||
+                                name == QLatin1String("--back") ||
+                                name == QLatin1String("--roll") ||
+                                name == QLatin1String("--rotate");
+        if (!takesValue)
+            return usage(QStringLiteral("unknown option '%1'").arg(a));
+        if (!hasValue) {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("%1 needs a value").arg(name));
+            value = args[++i];
+        }
+        if (name == QLatin1String("-o")) {
+            outPath = value;
+        } else if (name == QLatin1String("--pen") || name == QLatin1String("--back")) {
+            const std::optional<ColorRef> colour = parseColour(value);
+            if (!colour)
+                return usage(QStringLiteral("%1 takes a colour as RRGGBB, one to six hexadecimal "
+                                            "digits, not '%2'")
+                                 .arg(name, value));
+            (name == QLatin1String("--pen") ? settings.pen : settings.back) = *colour;
+        } else if (std::optional<Operation> op = directionOperation(name, value)) {
+            operations << *op;
+        } else {
+            return usage(
+                name == QLatin1String("--rotate")
+                    ? QStringLiteral("unknown direction '%1', expected right or left").arg(value)
+                    : QStringLiteral("unknown direction '%1', expected left, right, up "
+                                     "or down")
+                          .arg(value));
+        }
+    }
+
+    if (inputs.isEmpty())
+        return usage(QStringLiteral("the INPUT picture is missing"));
+    if (inputs.size() > 1)
+        return usage(
+            QStringLiteral("only one INPUT picture can be given, not %1").arg(inputs.size()));
+    if (!outPath || outPath->isEmpty())
+        return usage(QStringLiteral("-o OUT is required"));
+    const std::optional<PictureFile::Format> format = PictureFile::formatForExtension(*outPath);
+    if (!format)
+        return usage(QStringLiteral("OUT must end in .png, .bmp or .jpg"));
+
+    QImage picture;
+    QString error;
+    if (!FrameCommand::loadPicture(inputs.first(), &picture, &error))
+        return failed(error);
+    for (const Operation &operation : operations) {
+        QString refusal;
+        QImage next = operation(picture, settings, &refusal);
+        if (!refusal.isEmpty())
+            return failed(refusal);
+        picture = next;
+    }
+    const PictureFile::SaveResult saved = Cli::savePicture(*outPath, *format, picture);
+    if (!saved.ok)
+        return failed(saved.message);
+    return CliExit::Ok;
+}
+
+} // namespace EditCommand
