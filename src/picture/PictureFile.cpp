@@ -1,5 +1,7 @@
 #include "picture/PictureFile.h"
 
+#include "picture/PngEncoder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -553,6 +555,32 @@ QString createReason(const QString &path, const QString &fallback)
 
 } // namespace
 
+namespace {
+
+// Above this many pixels an opaque full-colour PNG is written by PngEncoder.
+constexpr qint64 FastPngPixels = 256 * 256;
+
+SaveResult writeBytes(const QString &path, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return saveFailed(path, QStringLiteral("the picture could not be encoded"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return saveFailed(path, createReason(path, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return saveFailed(path, reason);
+    }
+    if (!file.commit())
+        return saveFailed(path, file.errorString());
+    SaveResult r;
+    r.ok = true;
+    return r;
+}
+
+} // namespace
+
 SaveResult save(const QString &path, Format fmt, const QImage &picture, const SaveOptions &options)
 {
     if (picture.isNull())
@@ -573,6 +601,11 @@ SaveResult save(const QString &path, Format fmt, const QImage &picture, const Sa
         } else if (picture.hasAlphaChannel()) {
             out = picture.convertToFormat(QImage::Format_RGB32);
         }
+        // A photo-sized full-colour picture goes through the fast writer: several times
+        // quicker for a few per cent more bytes. LED-sized and palette pictures keep Qt's.
+        if (!options.transparentOn && qint64(out.width()) * out.height() > FastPngPixels &&
+            out.depth() == 32)
+            return writeBytes(path, PngEncoder::encodeRgb(out));
         break;
     case Format::Bmp:
         qtFormat = "bmp";

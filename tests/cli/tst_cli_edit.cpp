@@ -1,0 +1,160 @@
+// Protects `pixlorn-cli edit`: the edits applied in the order given with the same functions as
+// the editor, colours typed as in the pen colour field, a refused size change that writes
+// nothing, and the exit statuses and sentences for wrong usage.
+#include "TestPictures.h"
+#include "tools/PictureTransforms.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+bool samePixels(const QImage &a, const QImage &b)
+{
+    return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestCliEdit : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_cli;
+    QString m_input;
+    QImage m_picture;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    Run run(QStringList args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        p.setProcessEnvironment(env);
+        p.start(m_cli, QStringList{QStringLiteral("edit")} + args);
+        Run r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_cli = QCoreApplication::applicationDirPath() + QStringLiteral("/pixlorn-cli");
+        QVERIFY(QFile::exists(m_cli));
+        m_picture = TestPictures::randomPicture(20, 12, 60, 4);
+        m_input = path(QStringLiteral("in.png"));
+        QVERIFY(m_picture.save(m_input));
+    }
+
+    // A sequence gives what the editor's functions give for the same steps, in that order.
+    void operationsRunInOrderAsInTheEditor_data()
+    {
+        namespace T = PictureTransforms;
+        const QImage p = m_picture;
+        const ColorRef back = 0x563412; // 12 34 56 typed as RRGGBB
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QImage>("expected");
+        QTest::newRow("rotate, invert, double")
+            << QStringList{"--rotate", "right", "--invert", "--double"}
+            << T::doubled(T::inverted(T::rotatedRight(p)));
+        QTest::newRow("double, then rotate")
+            << QStringList{"--double", "--rotate", "right"} << T::rotatedRight(T::doubled(p));
+        QTest::newRow("rolls and a flip")
+            << QStringList{"--roll", "left", "--roll=up", "--flip", "--rotate", "left"}
+            << T::rotatedLeft(T::flippedHorizontally(T::rolled(
+                   T::rolled(p, T::Direction::Left, true, 0), T::Direction::Up, true, 0)));
+        QTest::newRow("moves fill with the back colour")
+            << QStringList{"--back", "123456", "--no-roll", "--roll", "right", "--roll", "down"}
+            << T::rolled(T::rolled(p, T::Direction::Right, false, back), T::Direction::Down, false,
+                         back);
+        QTest::newRow("brightness both ways, halved")
+            << QStringList{"--brighter", "--brighter", "--darker", "--halve"}
+            << T::halved(T::brightened(T::brightened(T::brightened(p, 1), 1), -1));
+        QTest::newRow("fill: FF is blue")
+            << QStringList{"--back", "FF", "--fill"} << T::filled(p, 0xFF0000);
+    }
+
+    void operationsRunInOrderAsInTheEditor()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QImage, expected);
+        const QString out = path(QStringLiteral("out.png"));
+        QFile::remove(out);
+        const Run r = run(QStringList{m_input, "-o", out} + args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QVERIFY(samePixels(QImage(out), expected));
+    }
+
+    void refusedSizeChangeWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("double 160 wide")
+            << QStringList{"--double", "--double", "--double", "--double"}
+            << "The resolution of the source image is too high to enlarge it further.";
+        QTest::newRow("halve 6 high")
+            << QStringList{"--halve", "--halve"}
+            << "The resolution of the source image is too small to reduce it further.";
+    }
+
+    void refusedSizeChangeWritesNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString out = path(QStringLiteral("refused.png"));
+        QFile::remove(out);
+        const Run r = run(QStringList{m_input, "-o", out} + args);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("pixlorn-cli edit: %1\n").arg(message));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void wrongUsageIsOneSentence_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("colour with a letter")
+            << QStringList{"--pen", "12G456", "--flip"} << "--pen";
+        QTest::newRow("colour too long") << QStringList{"--back", "1234567", "--fill"} << "--back";
+        QTest::newRow("direction") << QStringList{"--roll", "sideways"} << "sideways";
+        QTest::newRow("rotate direction") << QStringList{"--rotate", "up"} << "'up'";
+        QTest::newRow("operation of a later tool") << QStringList{"--bucket", "1,1"} << "--bucket";
+        QTest::newRow("missing value") << QStringList{"--roll"} << "--roll needs a value";
+    }
+
+    void wrongUsageIsOneSentence()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        const QString out = path(QStringLiteral("usage.png"));
+        const Run r = run(QStringList{m_input, "-o", out} + args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("pixlorn-cli edit: ")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(!QFile::exists(out));
+    }
+};
+
+QTEST_MAIN(TestCliEdit)
+#include "tst_cli_edit.moc"
