@@ -97,10 +97,14 @@ FileDialogAnswer QtDialogProvider::saveFile(QWidget *parent, const FileDialogReq
 std::optional<QColor> QtDialogProvider::color(QWidget *parent, const QColor &initial,
                                               const QString &title)
 {
-    const QColor chosen = QColorDialog::getColor(initial, parent, title);
-    if (!chosen.isValid())
+    // The first custom colour shows where the user started, so it stays one click away while
+    // other colours are tried.
+    QColorDialog::setCustomColor(0, initial);
+    QColorDialog dialog(initial, parent);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return chosen;
+    return dialog.selectedColor();
 }
 
 int QtDialogProvider::execDialog(QDialog *dialog)

@@ -1,10 +1,12 @@
 // Protects the real (Qt) side of the dialog seam: the file type a user picks in Qt's own file
-// dialog comes back as the filter index the save commands write by, with the name as typed.
+// dialog comes back as the filter index the save commands write by, with the name as typed; the
+// colour dialog starts from the colour given, shown also as the first custom colour.
 #include "TestEnvironment.h"
 #include "app/DialogProvider.h"
 #include "picture/PictureFile.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImageReader>
@@ -158,6 +160,40 @@ private slots:
         QFETCH(QString, reported);
         QFETCH(int, expected);
         QCOMPARE(filterIndexOf(saveFilters, reported), expected);
+    }
+
+    void colourDialogStartsFromTheGivenColour_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK gives the colour chosen") << true;
+        QTest::newRow("cancel gives none") << false;
+    }
+    void colourDialogStartsFromTheGivenColour()
+    {
+        QFETCH(bool, accept);
+        QColorDialog::setCustomColor(0, Qt::white);
+        const QColor start(0x12, 0x34, 0x56);
+        const QColor chosen(0xAB, 0xCD, 0xEF);
+        bool sawDialog = false;
+        QColor shownAtStart;
+        QTimer::singleShot(20, qApp, [&] {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            sawDialog = true;
+            shownAtStart = dialog->currentColor();
+            dialog->setCurrentColor(chosen);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        const std::optional<QColor> answer =
+            DialogProvider::current().color(nullptr, start, QStringLiteral("Pen color"));
+        QVERIFY(sawDialog);
+        QCOMPARE(shownAtStart, start);
+        QCOMPARE(QColorDialog::customColor(0), start);
+        QCOMPARE(answer, accept ? std::optional<QColor>(chosen) : std::nullopt);
     }
 
 private:

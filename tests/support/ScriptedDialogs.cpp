@@ -33,8 +33,9 @@ FileDialogAnswer ScriptedDialogs::saveFile(QWidget *, const FileDialogRequest &r
     return fileAnswers.isEmpty() ? FileDialogAnswer{} : fileAnswers.dequeue();
 }
 
-std::optional<QColor> ScriptedDialogs::color(QWidget *, const QColor &, const QString &)
+std::optional<QColor> ScriptedDialogs::color(QWidget *, const QColor &initial, const QString &)
 {
+    colorRequests.append(initial);
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
 }
 

@@ -29,6 +29,8 @@ public:
 
     QList<Message> messages;
     QList<FileDialogRequest> fileRequests;
+    // The colour each colour dialog was asked to start from.
+    QList<QColor> colorRequests;
     QList<QPointer<QDialog>> dialogsShown;
     // Where each modal window stood and what it showed while it was "open".
     QList<QRect> dialogGeometries;
