@@ -269,10 +269,11 @@ bool ColourControls::eventFilter(QObject *watched, QEvent *event)
         onSwatchRightPressed(widget, mouse->modifiers());
         return true;
     }
-    // A click is a left button let go over the control it was pressed on.
-    if (press || mouse->button() != Qt::LeftButton ||
-        !widget->rect().contains(mouse->position().toPoint()))
-        return press && mouse->button() == Qt::LeftButton;
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    // A click is the left button let go over the control it was pressed on.
+    if (press || !widget->rect().contains(mouse->position().toPoint()))
+        return true;
     if (widget == m_swapMark)
         swapColours();
     else if (widget == m_defaultPenMark || widget == m_defaultBackMark)
@@ -310,6 +311,7 @@ void ColourControls::onSwatchRightPressed(QWidget *swatch, Qt::KeyboardModifiers
         m_penText->setText(m_pen != 0 ? QStringLiteral("000000") : QStringLiteral("ffffff"));
         storePen(HexColour::fromHexText(m_penText->text()));
     } else if (swatch == m_backSwatch && !(modifiers & Qt::ShiftModifier)) {
+        // Not a toggle: any colour but black turns white, black stays.
         storeBack(m_back != 0 ? 0xFFFFFF : 0);
     } else if (swatch == m_transparentSwatch) {
         // Black and white in turn, as the T key does.
@@ -320,12 +322,16 @@ void ColourControls::onSwatchRightPressed(QWidget *swatch, Qt::KeyboardModifiers
 
 void ColourControls::startPenPipette()
 {
+    if (m_picker->isPicking())
+        return;
     m_pipetteTarget = PipetteTarget::PenOrBack;
     m_picker->start();
 }
 
 void ColourControls::startTransparentPipette()
 {
+    if (m_picker->isPicking())
+        return;
     m_pipetteTarget = PipetteTarget::Transparent;
     m_picker->start();
 }

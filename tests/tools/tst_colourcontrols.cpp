@@ -426,6 +426,10 @@ private slots:
     {
         QFETCH(bool, transparentPipette);
         QFETCH(Qt::KeyboardModifiers, modifiers);
+        // The pipette reads SHIFT from the keyboard; offscreen that is what the test's click
+        // says, on a real display it is the real keyboard.
+        if (modifiers && QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QSKIP("SHIFT comes from the real keyboard on this platform");
         colours->setPenColor(0x102030);
         colours->setBackColor(0x405060);
         colours->setTransparentColor(0x708090);
