@@ -2,10 +2,20 @@
 // handler. The tool bar is built from it and every key is bound here.
 #include "app/MainWindow.h"
 
+#include "app/CanvasToolHost.h"
 #include "app/UiTools.h"
+#include "display/SettingsWindow.h"
 #include "picture/PictureView.h"
 #include "tools/ColourControls.h"
 #include "tools/PictureTransforms.h"
+#include "tools/ToolDispatcher.h"
+
+#include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
 
 namespace {
 
@@ -41,12 +51,12 @@ const CommandLook Looks[] = {
     {"zoomIn", "", "", " Magnify ", NoFlag},
     {"zoomOut", "", "", " Reduce magnification ", NoFlag},
     // Canvas tools (their work comes with the tools themselves) and whole-picture transforms.
-    {"pen", "AdvGlowButton2", "Pen", " Pen ", NoFlag},
+    {"pen", "AdvGlowButton2", "Pen", " Pen ", StopsPlayback},
     {"line", "btnDrawLine", "Line", " Draw Line 1 px ", NoFlag},
-    {"bucket", "AdvGlowButton6", "Fill", " Bucket ", NoFlag},
-    {"select", "AdvGlowButton26", "Sel", " SELECTION Tool ", NoFlag},
-    {"gradient", "AdvGlowButton3", "Grad", " Gradient Tool ", NoFlag},
-    {"text", "AdvGlowButton1", "Text", " Add TEXT    CTRL+T ", NoFlag},
+    {"bucket", "AdvGlowButton6", "Fill", " Bucket ", StopsPlayback},
+    {"select", "AdvGlowButton26", "Sel", " SELECTION Tool ", StopsPlayback},
+    {"gradient", "AdvGlowButton3", "Grad", " Gradient Tool ", StopsPlayback},
+    {"text", "AdvGlowButton1", "Text", " Add TEXT    CTRL+T ", StopsPlayback},
     {"rotateRight", "AdvGlowButton14", "\u21BB", " Rotate right ", StopsPlayback},
     {"rotateLeft", "AdvGlowButton13", "\u21BA", " Rotate left ", Hidden},
     {"flip", "AdvGlowButton20", "\u21C6", " FLIP Horizontal   CTRL+H ", StopsPlayback},
@@ -146,6 +156,25 @@ void MainWindow::buildCommands()
     bind("brighter", transform([](const QImage &p) { return T::brightened(p, +1); }));
     bind("fillBack",
          transform([this](const QImage &p) { return T::filled(p, m_colours->backColor()); }));
+    // The pointer tools; Pen and SELECTION empty a clipboard that holds a picture.
+    const auto choose = [this, &t](const char *id, TTool kind, bool emptiesClipboard) {
+        const QString button = t.find(QLatin1String(id))->objectName;
+        return [this, kind, emptiesClipboard, button](Mods) {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (const QMimeData *data = clipboard->mimeData();
+                emptiesClipboard && data && data->hasImage())
+                clipboard->clear();
+            m_tools->setCurrent(kind);
+            // A click on the current tool's button leaves it checked.
+            if (auto *b = findChild<QToolButton *>(button))
+                b->setChecked(true);
+        };
+    };
+    bind("pen", choose("pen", t_pen, true));
+    bind("line", choose("line", t_line, false));
+    bind("bucket", choose("bucket", t_bucket, false));
+    bind("select", choose("select", t_select, true));
+    bind("gradient", choose("gradient", t_gradient, false));
     bind("doubleSize", [this](Mods) { changeSize(true); });
     bind("halveSize", [this](Mods) { changeSize(false); });
 }
@@ -171,4 +200,57 @@ void MainWindow::changeSize(bool enlarge)
         return;
     }
     applyTransform(enlarge ? T::doubled : T::halved);
+}
+
+TTool MainWindow::currentTool() const
+{
+    return m_tools->current();
+}
+
+void MainWindow::wireTools()
+{
+    CanvasToolHost::Editor editor;
+    editor.refresh = [this] { refreshView(); };
+    // After a gesture the display shows the picture, even while a movie plays.
+    editor.sendToDisplay = [this] {
+        if (m_windows.settings && m_windows.settings->displayFromRamChecked())
+            m_display->sendPicture(m_document.picture());
+    };
+    m_toolHost = new CanvasToolHost(m_document, *m_view, *m_colours, editor, this);
+    m_toolHost->installTools(*m_tools);
+
+    // The button of the current tool shows as checked.
+    static const std::pair<TTool, const char *> buttons[] = {
+        {t_pen, "AdvGlowButton2"},     {t_line, "btnDrawLine"},        {t_bucket, "AdvGlowButton6"},
+        {t_select, "AdvGlowButton26"}, {t_gradient, "AdvGlowButton3"}, {t_text, "AdvGlowButton1"},
+    };
+    const auto showCurrent = [this](TTool current) {
+        for (const auto &[kind, name] : buttons) {
+            if (auto *b = findChild<QToolButton *>(QLatin1String(name)))
+                b->setChecked(kind == current);
+        }
+        applyToolCursor();
+    };
+    for (const auto &[kind, name] : buttons) {
+        // The text tool is chosen through its window, which is still to come.
+        if (auto *b = findChild<QToolButton *>(QLatin1String(name)); b && kind != t_text)
+            b->setCheckable(true);
+    }
+    connect(m_tools, &ToolDispatcher::currentChanged, this, showCurrent);
+
+    // The line widths; choosing one does not choose the line tool.
+    auto *line = findChild<QToolButton *>(QStringLiteral("btnDrawLine"));
+    auto *menu = line->menu();
+    auto *widths = new QActionGroup(menu);
+    for (int width = 1; width <= 5; ++width) {
+        QAction *item = menu->addAction(QStringLiteral("%1 px").arg(width));
+        item->setObjectName(QStringLiteral("ppLineSize_%1").arg(width));
+        item->setCheckable(true);
+        item->setChecked(width == 1);
+        widths->addAction(item);
+        connect(item, &QAction::triggered, this, [this, line, width] {
+            m_toolHost->setLineWidth(width);
+            line->setToolTip(QStringLiteral(" Draw Line %1 px ").arg(width));
+        });
+    }
 }

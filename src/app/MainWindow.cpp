@@ -24,7 +24,6 @@
 #include "picture/PictureView.h"
 #include "picture/SourceImageWindow.h"
 #include "tools/ColourControls.h"
-#include "tools/CursorOnlyTool.h"
 #include "tools/ToolDispatcher.h"
 
 #include <QApplication>
@@ -65,10 +64,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_document.markUnmodified();
 
     m_tools = new ToolDispatcher(m_document, this);
-    CursorOnlyTool::addPointerTools(*m_tools);
     m_files = new PictureFileCommands(m_document, *this, this);
     buildCommands();
     buildLayout();
+    wireTools();
 
     m_toolRestore = UiTools::makeTimer(this, "Timer1", 200, true);
     connect(m_toolRestore, &QTimer::timeout, this, [this] { restoreTool(false); });
@@ -360,7 +359,7 @@ QString MainWindow::statusPanelText(int panel) const
 void MainWindow::applyToolCursor()
 {
     QCursor cursor(Qt::CrossCursor);
-    if (const CanvasTool *tool = m_tools->tool(m_tool);
+    if (const CanvasTool *tool = m_tools->currentTool();
         tool && !m_assetFolder.isEmpty() && !tool->cursorFile().isEmpty()) {
         QImage image;
         QPoint hotspot;
@@ -548,13 +547,13 @@ void MainWindow::pictureLoaded(const QImage &picture)
 
 void MainWindow::beginOpen()
 {
-    m_tool = t_pen;
+    m_tools->setCurrent(t_pen);
     m_view->canvas()->setCursor(Qt::PointingHandCursor);
 }
 
 void MainWindow::suspendTool()
 {
-    m_tool = t_none;
+    m_tools->setCurrent(t_none);
 }
 
 void MainWindow::restoreTool(bool afterAMoment)
@@ -563,7 +562,6 @@ void MainWindow::restoreTool(bool afterAMoment)
         m_toolRestore->start();
         return;
     }
-    m_tool = t_pen;
     m_tools->setCurrent(t_pen);
     QMetaObject::invokeMethod(this, &MainWindow::applyToolCursor, Qt::QueuedConnection);
 }

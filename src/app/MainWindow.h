@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 class AboutWindow;
+class CanvasToolHost;
 class ColourControls;
 class CSourceWindow;
 class MovieMakerWindow;
@@ -68,7 +69,7 @@ public:
     void showStatusMessage(const QString &text);
     QString statusPanelText(int panel) const;
 
-    TTool currentTool() const { return m_tool; }
+    TTool currentTool() const;
     bool startupComplete() const { return m_startupComplete; }
     bool sourceWindowVisible() const { return m_sourceWindowVisible; }
     // Shows or hides the source image window; with shift, a shown one comes back at its
@@ -111,6 +112,8 @@ private:
     void restoreTool(bool afterAMoment) override;
 
     void buildCommands();
+    // The drawing tools, their buttons (checked for the current tool) and the line width menu.
+    void wireTools();
     void buildLayout();
     QFrame *buildToolBar(QWidget *parent);
     void wireWindows();
@@ -146,6 +149,7 @@ private:
     StatusPanels *m_status = nullptr;
     PictureFileCommands *m_files = nullptr;
     ToolDispatcher *m_tools = nullptr;
+    CanvasToolHost *m_toolHost = nullptr;
     UpdateCheck *m_updateCheck = nullptr;
     // Gives the pen back a moment after an open, so the dialog's click does not draw.
     QTimer *m_toolRestore = nullptr;
@@ -154,7 +158,6 @@ private:
 
     QString m_userDataDir;
     QString m_assetFolder;
-    TTool m_tool = t_pen;
     QSize m_copiedSelection{0, 0};
     bool m_sourceWindowVisible = true;
     bool m_startupComplete = false;

@@ -24,6 +24,18 @@ void ImageControl::setImage(QImage &&image)
     update();
 }
 
+void ImageControl::setImage(QImage &&image, const QRect &area)
+{
+    const bool sameSize = image.size() == m_image.size() || m_image.isNull();
+    m_image = std::move(image);
+    if (!sameSize || size() != m_image.size()) {
+        setFixedSize(m_image.size());
+        update();
+    } else if (!area.isEmpty()) {
+        update(area);
+    }
+}
+
 QImage ImageControl::takeImage()
 {
     return std::exchange(m_image, QImage());

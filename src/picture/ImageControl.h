@@ -14,6 +14,8 @@ public:
     // Takes the bitmap and resizes the control to it.
     void setImage(const QImage &image);
     void setImage(QImage &&image);
+    // Takes back a bitmap of the same size of which only area changed: only it is repainted.
+    void setImage(QImage &&image, const QRect &area);
     // Hands the bitmap out for drawing in place (no copy of its pixels); give it back with
     // setImage. The control keeps its size meanwhile.
     QImage takeImage();

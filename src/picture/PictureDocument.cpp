@@ -19,6 +19,14 @@ void PictureDocument::setPicture(const QImage &picture)
     emit changed(m_picture.rect());
 }
 
+QRect PictureDocument::modify(const std::function<QRect(QImage &)> &change)
+{
+    const QRect area = change(m_picture) & m_picture.rect();
+    if (!area.isEmpty())
+        emit changed(area);
+    return area;
+}
+
 PictureDocument::Edit::Edit(PictureDocument &document)
     : m_document(document), m_sizeBefore(document.m_picture.size())
 {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 // The picture being edited: its pixels, its undo history, the file it came from or went to,
 // how it was opened and the JPEG settings that travel to the next JPG save. Windows show it and
@@ -62,6 +63,9 @@ public:
     // The two halves of an edit, for an edit that spans several events (a pen stroke).
     void pushHistory() { m_history.push(m_picture); }
     void storeHistory() { m_history.store(m_picture); }
+    // One change inside such an edit: change works on the picture in place and returns the
+    // area it touched, which changed() reports (nothing when it is empty).
+    QRect modify(const std::function<QRect(QImage &)> &change);
 
     // The current file: what was last opened or saved; empty for a new picture or a preset.
     QString fileName() const { return m_fileName; }

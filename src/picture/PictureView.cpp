@@ -159,6 +159,38 @@ void PictureView::render(const QImage &picture)
     drawScaled(s);
 }
 
+void PictureView::repaintCells(const QImage &picture, const QRect &cells)
+{
+    m_shown = picture;
+    const int s = magnification();
+    QImage view = m_canvas->takeImage();
+    ScaledView::GridOptions options = gridOptions();
+    options.grid = options.grid && s > 3;
+    const QRect changed = ScaledView::repaintCells(view, picture, cells, s, options);
+    m_canvas->setImage(std::move(view), changed);
+}
+
+void PictureView::showPreview(const QVector<Raster::PreviewPoint> &points)
+{
+    if (m_underPreview.isNull())
+        m_underPreview = m_canvas->image().copy();
+    QImage view = m_underPreview.copy();
+    const QRect bounds = view.rect();
+    for (const Raster::PreviewPoint &p : points) {
+        if (bounds.contains(p.at))
+            view.setPixel(p.at, p.black ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    m_canvas->setImage(std::move(view));
+}
+
+void PictureView::endPreview()
+{
+    if (m_underPreview.isNull())
+        return;
+    m_canvas->setImage(std::move(m_underPreview));
+    m_underPreview = QImage();
+}
+
 void PictureView::onTrackBarMoved()
 {
     int s = m_trackBar->value();
@@ -185,6 +217,8 @@ void PictureView::reportCap(int requested, int effective)
 
 void PictureView::drawScaled(int scale)
 {
+    // A new rendering replaces whatever a preview was drawn over.
+    m_underPreview = QImage();
     QImage scaled = ScaledView::renderScaled(m_shown, scale);
     // Drawn in place: a copy would duplicate a bitmap of up to 32 megapixels.
     if (scale > 3 && m_grid->isChecked())
@@ -217,6 +251,8 @@ bool PictureView::eventFilter(QObject *watched, QEvent *event)
             const QPoint pos = me->position().toPoint();
             ce.cell = QPoint(pos.x() >= 0 ? pos.x() / s : (pos.x() - s + 1) / s,
                              pos.y() >= 0 ? pos.y() / s : (pos.y() - s + 1) / s);
+            ce.viewPos = pos;
+            ce.magnification = s;
             ce.button = me->button();
             ce.buttons = me->buttons();
             ce.modifiers = me->modifiers();

@@ -2,6 +2,7 @@
 
 #include "picture/ColorRef.h"
 #include "picture/ScaledView.h"
+#include "tools/Raster.h"
 
 #include <QImage>
 #include <QObject>
@@ -32,6 +33,13 @@ public:
 
     // Draws picture scaled by the magnification in effect, with grid and cross.
     void render(const QImage &picture);
+    // Brings only these cells of the view up to date with picture (the picture last rendered,
+    // changed in place since): their blocks, and the grid and cross over them.
+    void repaintCells(const QImage &picture, const QRect &cells);
+    // Points drawn over the view as it was when the first of a run of previews came (black or
+    // white, one view pixel each); endPreview gives that view back.
+    void showPreview(const QVector<Raster::PreviewPoint> &points);
+    void endPreview();
     // The magnification in effect for the picture last shown (the track bar's, capped).
     int magnification() const;
     int requestedMagnification() const;
@@ -76,6 +84,8 @@ private:
     ImageControl *m_canvas = nullptr;
     ToolDispatcher *m_dispatcher = nullptr;
     QImage m_shown;
+    // The view under a preview, kept while one shows.
+    QImage m_underPreview;
     ColorRef m_crossColor = 0x981FE0;
     bool m_crossDashLine = true;
     bool m_crossDoubleWidth = false;

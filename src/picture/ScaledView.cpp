@@ -150,7 +150,13 @@ QImage renderScaled(const QImage &source, int s)
 // first and the cross on top of it.
 void drawGridAndCross(QImage &scaled, int s, const GridOptions &options)
 {
-    if (!options.grid || scaled.isNull() || s < 1)
+    drawGridAndCrossIn(scaled, s, options, scaled.rect());
+}
+
+void drawGridAndCrossIn(QImage &scaled, int s, const GridOptions &options, QRect clip)
+{
+    clip &= scaled.rect();
+    if (!options.grid || scaled.isNull() || s < 1 || clip.isEmpty())
         return;
     // Lines are written straight into the pixels; renderScaled's images need no conversion.
     if (!isDirect32(scaled.format()))
@@ -184,15 +190,19 @@ void drawGridAndCross(QImage &scaled, int s, const GridOptions &options)
     const qsizetype stride = scaled.bytesPerLine();
     auto line = [bits, stride](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
 
+    const int left = clip.left();
+    const int right = clip.right();
+    const auto firstColumn = std::lower_bound(gridColumns.begin(), gridColumns.end(), left);
+    const auto pastColumns = std::upper_bound(gridColumns.begin(), gridColumns.end(), right);
     // Row by row rather than line by line: the vertical lines then touch memory in order.
-    for (int y = 0; y < hv; ++y) {
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
         QRgb *px = line(y);
         if (gridRow[size_t(y)]) {
-            std::fill_n(px, wv, gridRgb);
+            std::fill(px + left, px + right + 1, gridRgb);
             continue;
         }
-        for (int x : gridColumns)
-            px[x] = gridRgb;
+        for (auto x = firstColumn; x != pastColumns; ++x)
+            px[*x] = gridRgb;
     }
 
     const QRgb crossRgb = Colors::toRgb(options.cross ? options.crossColor : GridColor);
@@ -204,15 +214,37 @@ void drawGridAndCross(QImage &scaled, int s, const GridOptions &options)
 
     const int xc = s * ((wv / 2) / s);
     const int yc = s * ((hv / 2) / s);
-    for (int x = std::max(0, xc - extra); x <= xc && x < wv; ++x) {
-        for (int y = 0; y < hv; ++y)
+    for (int x = std::max(left, xc - extra); x <= xc && x <= right; ++x) {
+        for (int y = clip.top(); y <= clip.bottom(); ++y)
             line(y)[x] = penAt(y);
     }
-    for (int y = std::max(0, yc - extra); y <= yc && y < hv; ++y) {
+    for (int y = std::max(clip.top(), yc - extra); y <= yc && y <= clip.bottom(); ++y) {
         QRgb *px = line(y);
-        for (int x = 0; x < wv; ++x)
+        for (int x = left; x <= right; ++x)
             px[x] = penAt(x);
     }
+}
+
+QRect repaintCells(QImage &scaled, const QImage &picture, QRect cells, int s,
+                   const GridOptions &options)
+{
+    cells &= picture.rect();
+    s = std::max(s, 1);
+    if (cells.isEmpty() || scaled.size() != picture.size() * s || !isDirect32(scaled.format()))
+        return {};
+    const QRect pixels(cells.x() * s, cells.y() * s, cells.width() * s, cells.height() * s);
+    for (int r = cells.top(); r <= cells.bottom(); ++r) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(picture.constScanLine(r));
+        const bool direct = isDirect32(picture.format());
+        for (int k = 0; k < s; ++k) {
+            QRgb *px = reinterpret_cast<QRgb *>(scaled.scanLine(r * s + k));
+            for (int c = cells.left(); c <= cells.right(); ++c)
+                std::fill_n(px + c * s, s, (direct ? in[c] : picture.pixel(c, r)) | 0xFF000000u);
+        }
+    }
+    if (s > 3)
+        drawGridAndCrossIn(scaled, s, options, pixels);
+    return pixels;
 }
 
 } // namespace ScaledView

@@ -3,6 +3,7 @@
 #include "picture/ColorRef.h"
 
 #include <QImage>
+#include <QRect>
 
 // The magnified rendering of the picture with its pixel grid and centre cross.
 namespace ScaledView {
@@ -35,5 +36,14 @@ QImage renderScaled(const QImage &source, int s);
 // Draws grid lines on the first screen column/row of each block and the centre cross, as the
 // main window does for a magnification of 4 or more. Does nothing when options.grid is off.
 void drawGridAndCross(QImage &scaled, int s, const GridOptions &options);
+// The same, only within clip (view pixels): what lies outside is left as it is.
+void drawGridAndCrossIn(QImage &scaled, int s, const GridOptions &options, QRect clip);
+
+// Brings the blocks of cells (picture pixels) of a scaled rendering of picture at s up to date
+// with the picture, the grid and cross redrawn over them as drawScaled does; the rest of
+// scaled is not touched. Returns the view pixels it changed; empty when scaled is not picture's
+// rendering at s.
+QRect repaintCells(QImage &scaled, const QImage &picture, QRect cells, int s,
+                   const GridOptions &options);
 
 } // namespace ScaledView

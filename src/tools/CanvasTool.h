@@ -10,6 +10,9 @@ class PictureDocument;
 // (picture pixels, may lie outside the picture), the button and the keyboard modifiers.
 struct CanvasEvent {
     QPoint cell;
+    // The pointer on the magnified view, in view pixels, and the magnification in effect.
+    QPoint viewPos;
+    int magnification = 1;
     Qt::MouseButton button = Qt::NoButton;
     Qt::MouseButtons buttons = Qt::NoButton;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;

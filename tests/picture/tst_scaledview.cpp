@@ -328,6 +328,59 @@ private slots:
         ScaledView::drawGridAndCross(empty, 20, options(true, true, true, true));
         QVERIFY(empty.isNull());
     }
+
+    // Repainting the cells a pen touched gives the same view as rendering everything again,
+    // for every option that draws over the blocks, and leaves the rest alone.
+    void repaintedCellsMatchAFullRender_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("cross");
+        QTest::addColumn<bool>("doubleWidth");
+        QTest::addColumn<QRect>("cells");
+        QTest::newRow("x1, no overlay") << 1 << false << false << QRect(3, 2, 1, 1);
+        QTest::newRow("x4 grid") << 4 << false << false << QRect(0, 0, 2, 1);
+        QTest::newRow("x7 cross through the cell") << 7 << true << false << QRect(7, 3, 3, 2);
+        QTest::newRow("x8 double cross beside the cell") << 8 << true << true << QRect(7, 4, 1, 1);
+        QTest::newRow("x30 last cells") << 30 << true << false << QRect(14, 6, 5, 5);
+    }
+
+    void repaintedCellsMatchAFullRender()
+    {
+        QFETCH(int, scale);
+        QFETCH(bool, cross);
+        QFETCH(bool, doubleWidth);
+        QFETCH(QRect, cells);
+        ScaledView::GridOptions options;
+        options.grid = true;
+        options.cross = cross;
+        options.crossDoubleWidth = doubleWidth;
+        QImage picture(16, 8, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 20, 30));
+        const auto render = [&](const QImage &p) {
+            QImage v = ScaledView::renderScaled(p, scale);
+            if (scale > 3)
+                ScaledView::drawGridAndCross(v, scale, options);
+            return v;
+        };
+        QImage view = render(picture);
+        const QImage before = view.copy();
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                if (picture.rect().contains(x, y))
+                    picture.setPixel(x, y, qRgb(200, 100, 50));
+        const QRect changed = ScaledView::repaintCells(view, picture, cells, scale, options);
+        QCOMPARE(view, render(picture));
+        const QRect expected = QRect(cells.topLeft() * scale, cells.size() * scale) & view.rect();
+        QCOMPARE(changed, expected);
+        // Outside the changed pixels nothing moved.
+        QImage outside = view.copy();
+        QImage beforeOutside = before.copy();
+        for (QImage *img : {&outside, &beforeOutside})
+            for (int y = changed.top(); y <= changed.bottom(); ++y)
+                for (int x = changed.left(); x <= changed.right(); ++x)
+                    img->setPixel(x, y, 0);
+        QCOMPARE(outside, beforeOutside);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScaledView)
