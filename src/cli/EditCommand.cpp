@@ -5,12 +5,15 @@
 #include "FrameCommand.h"
 #include "picture/PictureFile.h"
 #include "tools/PictureTransforms.h"
+#include "tools/Raster.h"
 
 #include <QRegularExpression>
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace EditCommand {
 
@@ -44,6 +47,13 @@ const char *const HelpText =
     "  --fill                      all in the back colour\n"
     "  --double                    twice the width and height (below 128 pixels a side)\n"
     "  --halve                     half the width and height (above 8 pixels a side)\n"
+    "  --bucket X,Y                fill the region of X,Y's colour with the pen colour\n"
+    "  --line X1,Y1,X2,Y2 [--width N]\n"
+    "                              a line in the pen colour, end point included, N pixels\n"
+    "                              wide (1 to 5, default 1)\n"
+    "  --gradient X1,Y1,X2,Y2      pen colour to back colour along the drag's longer axis\n"
+    "\n"
+    "Coordinates are picture pixels, 0,0 at the top left.\n"
     "\n"
     "INPUT is opened as the editor opens pictures (.png, .jpg, .bmp, .ico; at most 1280 x 1024).\n"
     "\n"
@@ -145,6 +155,48 @@ std::optional<Operation> plainOperation(const QString &name)
     return std::nullopt;
 }
 
+// "X,Y" or "X1,Y1,X2,Y2": count whole numbers separated by commas.
+std::optional<QList<int>> parseNumbers(const QString &text, int count)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != count)
+        return std::nullopt;
+    QList<int> numbers;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        numbers << n;
+    }
+    return numbers;
+}
+
+// The pointer tools' operations, on the same functions as the editor's tools.
+std::optional<Operation> pointOperation(const QString &name, const QList<int> &n,
+                                        const std::shared_ptr<int> &width)
+{
+    if (name == QLatin1String("--bucket"))
+        return Operation([p = QPoint(n[0], n[1])](const QImage &in, const Settings &s, QString *) {
+            QImage out = in.convertToFormat(QImage::Format_RGB32);
+            Raster::floodFill(out, p, Colors::toRgb(s.pen));
+            return out;
+        });
+    const QPoint from(n[0], n[1]);
+    const QPoint to(n[2], n[3]);
+    if (name == QLatin1String("--line"))
+        return Operation([from, to, width](const QImage &in, const Settings &s, QString *) {
+            QImage out = in.convertToFormat(QImage::Format_RGB32);
+            Raster::drawLine(out, from, to, *width, Colors::toRgb(s.pen));
+            return out;
+        });
+    return Operation([from, to](const QImage &in, const Settings &s, QString *) {
+        QImage out = in.convertToFormat(QImage::Format_RGB32);
+        Raster::gradient(out, from, to, Colors::toRgb(s.pen), Colors::toRgb(s.back));
+        return out;
+    });
+}
+
 } // namespace
 
 int run(const QStringList &args)
@@ -153,6 +205,8 @@ int run(const QStringList &args)
     std::optional<QString> outPath;
     QStringList inputs;
     QList<Operation> operations;
+    // The width of the last --line, which a --width right after it sets.
+    std::shared_ptr<int> lineWidth;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -160,6 +214,8 @@ int run(const QStringList &args)
             return CliExit::Ok;
         }
         auto [name, value, hasValue] = Cli::splitOption(a);
+        // A --width belongs to the --line right before it, and to nothing else.
+        const std::shared_ptr<int> lastLine = std::exchange(lineWidth, nullptr);
         if (!a.startsWith(QLatin1Char('-')) || a.size() == 1) {
             inputs << a;
             continue;
@@ -176,10 +232,13 @@ int run(const QStringList &args)
             settings.roll = false;
             continue;
         }
-        const bool takesValue = name == QLatin1String("-o") || name == QLatin1String("--pen") ||
-                                name == QLatin1String("--back") ||
-                                name == QLatin1String("--roll") ||
-                                name == QLatin1String("--rotate");
+        const bool pointOperand = name == QLatin1String("--bucket") ||
+                                  name == QLatin1String("--line") ||
+                                  name == QLatin1String("--gradient");
+        const bool takesValue =
+            pointOperand || name == QLatin1String("-o") || name == QLatin1String("--pen") ||
+            name == QLatin1String("--back") || name == QLatin1String("--roll") ||
+            name == QLatin1String("--rotate") || name == QLatin1String("--width");
         if (!takesValue)
             return usage(QStringLiteral("unknown option '%1'").arg(a));
         if (!hasValue) {
@@ -187,7 +246,30 @@ int run(const QStringList &args)
                 return usage(QStringLiteral("%1 needs a value").arg(name));
             value = args[++i];
         }
-        if (name == QLatin1String("-o")) {
+        if (pointOperand) {
+            const int count = name == QLatin1String("--bucket") ? 2 : 4;
+            const std::optional<QList<int>> numbers = parseNumbers(value, count);
+            if (!numbers)
+                return usage(
+                    QStringLiteral("%1 takes %2, whole numbers separated by commas, not "
+                                   "'%3'")
+                        .arg(name,
+                             count == 2 ? QStringLiteral("X,Y") : QStringLiteral("X1,Y1,X2,Y2"),
+                             value));
+            const std::shared_ptr<int> width = std::make_shared<int>(1);
+            operations << *pointOperation(name, *numbers, width);
+            lineWidth = name == QLatin1String("--line") ? width : nullptr;
+            continue;
+        } else if (name == QLatin1String("--width")) {
+            if (!lastLine)
+                return usage(QStringLiteral("--width sets the width of the --line before it"));
+            bool ok = false;
+            *lastLine = value.toInt(&ok);
+            if (!ok || *lastLine < 1 || *lastLine > 5)
+                return usage(
+                    QStringLiteral("--width takes a line width from 1 to 5, not '%1'").arg(value));
+            continue;
+        } else if (name == QLatin1String("-o")) {
             outPath = value;
         } else if (name == QLatin1String("--pen") || name == QLatin1String("--back")) {
             const std::optional<ColorRef> colour = parseColour(value);

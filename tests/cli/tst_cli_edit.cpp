@@ -3,6 +3,7 @@
 // nothing, and the exit statuses and sentences for wrong usage.
 #include "TestPictures.h"
 #include "tools/PictureTransforms.h"
+#include "tools/Raster.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -91,6 +92,29 @@ private slots:
             << T::halved(T::brightened(T::brightened(T::brightened(p, 1), 1), -1));
         QTest::newRow("fill: FF is blue")
             << QStringList{"--back", "FF", "--fill"} << T::filled(p, 0xFF0000);
+        // The pointer tools: the pen colour, lines with the width given after them.
+        const auto drawn = [&p](const std::function<void(QImage &)> &draw) {
+            QImage out = p.convertToFormat(QImage::Format_RGB32);
+            draw(out);
+            return out;
+        };
+        QTest::newRow("fill, then bucket in the pen colour")
+            << QStringList{"--pen", "00FF00", "--fill", "--bucket", "3,4"}
+            << drawn([](QImage &out) {
+                   out.fill(qRgb(0, 0, 0));
+                   Raster::floodFill(out, QPoint(3, 4), qRgb(0, 255, 0));
+               });
+        QTest::newRow("lines 1 and 4 wide")
+            << QStringList{"--line", "0,0,19,11", "--line", "2,10,17,3", "--width", "4"}
+            << drawn([](QImage &out) {
+                   Raster::drawLine(out, QPoint(0, 0), QPoint(19, 11), 1, qRgb(255, 255, 255));
+                   Raster::drawLine(out, QPoint(2, 10), QPoint(17, 3), 4, qRgb(255, 255, 255));
+               });
+        QTest::newRow("gradient pen to back")
+            << QStringList{"--back", "102030", "--gradient", "15,2,3,6"} << drawn([](QImage &out) {
+                   Raster::gradient(out, QPoint(15, 2), QPoint(3, 6), qRgb(255, 255, 255),
+                                    qRgb(0x10, 0x20, 0x30));
+               });
     }
 
     void operationsRunInOrderAsInTheEditor()
@@ -138,8 +162,16 @@ private slots:
         QTest::newRow("colour too long") << QStringList{"--back", "1234567", "--fill"} << "--back";
         QTest::newRow("direction") << QStringList{"--roll", "sideways"} << "sideways";
         QTest::newRow("rotate direction") << QStringList{"--rotate", "up"} << "'up'";
-        QTest::newRow("operation of a later tool") << QStringList{"--bucket", "1,1"} << "--bucket";
+        QTest::newRow("operation of a later tool")
+            << QStringList{"--paste", "a.png@1,1"} << "--paste";
         QTest::newRow("missing value") << QStringList{"--roll"} << "--roll needs a value";
+        QTest::newRow("width before its line")
+            << QStringList{"--width", "2", "--line", "0,0,1,1"} << "--width";
+        QTest::newRow("width too large")
+            << QStringList{"--line", "0,0,1,1", "--width", "6"} << "'6'";
+        QTest::newRow("three numbers for a line")
+            << QStringList{"--line", "0,0,1"} << "X1,Y1,X2,Y2";
+        QTest::newRow("a letter for a point") << QStringList{"--bucket", "1,y"} << "X,Y";
     }
 
     void wrongUsageIsOneSentence()
@@ -147,6 +179,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, says);
         const QString out = path(QStringLiteral("usage.png"));
+        QFile::remove(out);
         const Run r = run(QStringList{m_input, "-o", out} + args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.startsWith(QStringLiteral("pixlorn-cli edit: ")), qPrintable(r.err));
