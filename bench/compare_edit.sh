@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process whole-picture transforms of a 1280 x 1024 picture: `pixlorn-cli edit` beside
-# ImageMagick doing the same (-rotate 90, -flop, -negate) on the same PNG, both writing a PNG,
-# alternating in the same run. The bar is half of ImageMagick's time for each.
+# ImageMagick doing the same (-rotate 90, -flop, -negate, a flood fill) on the same PNG, both
+# writing a PNG, alternating in the same run. The bar is half of ImageMagick's time for each.
 #
 # Usage: bench/compare_edit.sh [BUILD_DIR] [RUNS]   (defaults: build, 9)
 # CONVERT names ImageMagick's convert (default: /usr/bin/convert where it exists, else convert).
@@ -28,6 +28,10 @@ export XDG_RUNTIME_DIR=$work
 # Soft colour clouds with sensor-like noise: a photo's colours, as hard to compress.
 "$CONVERT" -seed 7 -size 1280x1024 plasma:fractal -blur 0x2 -attenuate 0.25 +noise Gaussian -depth 8 \
   "$work/photo.png"
+# Large single-colour regions for the bucket: a white page crossed by black lines.
+"$CONVERT" -size 1280x1024 xc:white -stroke black -strokewidth 3 \
+  -draw "line 0,300 1279,900" -draw "line 200,0 900,1023" -draw "circle 640,512 640,700" \
+  -depth 8 "$work/page.png"
 
 python3 - "$cli" "$CONVERT" "$work" "$runs" <<'PY'
 import statistics, subprocess, sys, time
@@ -35,10 +39,13 @@ from pathlib import Path
 
 cli, convert, work, runs = sys.argv[1], sys.argv[2], Path(sys.argv[3]), int(sys.argv[4])
 photo = str(work / "photo.png")
+page = str(work / "page.png")
 cases = [
-    ("rotate", ["--rotate", "right"], ["-rotate", "90"]),
-    ("flip", ["--flip"], ["-flop"]),
-    ("invert", ["--invert"], ["-negate"]),
+    ("rotate", photo, ["--rotate", "right"], ["-rotate", "90"]),
+    ("flip", photo, ["--flip"], ["-flop"]),
+    ("invert", photo, ["--invert"], ["-negate"]),
+    ("bucket", page, ["--pen", "FF0000", "--bucket", "100,100"],
+     ["-fill", "red", "-draw", "color 100,100 floodfill"]),
 ]
 
 def timed(cmd):
@@ -52,10 +59,11 @@ def same_pixels(a, b):
     return out.stderr.strip() == "0"
 
 failed = False
-print(f"input: 1280x1024 PNG, {runs} runs each, alternating; medians")
-for name, ours_args, theirs_args in cases:
-    ours = [cli, "edit", photo, "-o", str(work / f"ours-{name}.png")] + ours_args
-    theirs = [convert, photo] + theirs_args + [str(work / f"theirs-{name}.png")]
+print(f"input: 1280x1024 PNG (a photo; a page of lines for the bucket), {runs} runs each, "
+      "alternating; medians")
+for name, source, ours_args, theirs_args in cases:
+    ours = [cli, "edit", source, "-o", str(work / f"ours-{name}.png")] + ours_args
+    theirs = [convert, source] + theirs_args + [str(work / f"theirs-{name}.png")]
     timed(ours), timed(theirs)  # warm-up: neither pays for a cold cache
     a, b = [], []
     for _ in range(runs):
