@@ -11,6 +11,8 @@
 #include "display/FrameSender.h"
 #include "display/SerialLink.h"
 #include "display/SettingsWindow.h"
+#include "picture/ImageControl.h"
+#include "picture/PictureView.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -123,6 +125,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((QImage(png).pixel(8, 0) & 0xFFFFFF) == 0x0000FFu &&
                                      (QImage(png).pixel(7, 0) & 0xFFFFFF) == 0xFF0000u,
                                  10000);
+
+        // A pen stroke reaches the display when the button is released.
+        control<QSpinBox>(form, "spedXdisplay")->setValue(0);
+        showBlankPicture(form, 16, 16, 0);
+        QImage black(16, 16, QImage::Format_RGB32);
+        black.fill(qRgb(0, 0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(black), 10000);
+        ImageControl *view = control<ImageControl>(form, "Image2");
+        const int m = form->view().magnification();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(2 * m + 1, 3 * m + 1));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(2 * m + 1, 3 * m + 1));
+        QTRY_VERIFY_WITH_TIMEOUT((QImage(png).pixel(2, 3) & 0xFFFFFF) == 0xFFFFFFu, 10000);
 
         // Closing Settings with the box unchecked takes the link down.
         control<QCheckBox>(windows->settings, "cbxDisplayFromRAM")->setChecked(false);
