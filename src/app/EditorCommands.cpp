@@ -175,6 +175,8 @@ void MainWindow::buildCommands()
     bind("bucket", choose("bucket", t_bucket, false));
     bind("select", choose("select", t_select, true));
     bind("gradient", choose("gradient", t_gradient, false));
+    bind("penPipette", [this](Mods) { m_colours->startPenPipette(); });
+    bind("transparentPipette", [this](Mods) { m_colours->startTransparentPipette(); });
     bind("doubleSize", [this](Mods) { changeSize(true); });
     bind("halveSize", [this](Mods) { changeSize(false); });
 }

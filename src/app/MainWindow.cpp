@@ -105,8 +105,7 @@ MainWindow::~MainWindow()
     m_windowSettings->windowDestroyed();
     for (QTimer *timer : {m_toolRestore, m_undoRedoState})
         timer->stop();
-    // The panels call back into this window, its document and the other windows, which may be
-    // gone by the time QWidget closes the window and deletes its children: they go now.
+    // The panels call back into this window and the others: they go before QWidget's clean-up.
     m_windows = Windows();
     for (QObject *unit : std::initializer_list<QObject *>{m_display, m_view, m_colours, m_files})
         disconnect(unit, nullptr, this, nullptr);
@@ -571,6 +570,9 @@ void MainWindow::restoreTool(bool afterAMoment)
 
 bool MainWindow::handleKey(QKeyEvent *event)
 {
+    // While the pen colour is typed, the keys are the field's.
+    if (m_colours->penColourEditing())
+        return false;
     const bool typing = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
     const Command *command = m_commands.forKey(event->key(), event->modifiers(), typing);
     return command && m_commands.run(*command, event->modifiers());

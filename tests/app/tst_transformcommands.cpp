@@ -11,6 +11,8 @@
 #include "tools/PictureTransforms.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -142,6 +144,25 @@ private slots:
         QVERIFY(samePixels(window->document().picture(), src));
         QCOMPARE(window->document().history().historyPos(), 0);
         QVERIFY(!window->document().isModified());
+    }
+
+    // While the pen colour is typed, the window's keys are the field's: keypad + does not zoom.
+    void keysAreOffWhileThePenColourIsTyped()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QSlider *zoom = control<QSlider>(window.get(), "TrackBar1");
+        const int before = zoom->value();
+        QTest::keyClick(window.get(), Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(zoom->value(), before + 1);
+        QLineEdit *field = control<QLineEdit>(window.get(), "edPenColor");
+        window->activateWindow();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(window->colours().penColourEditing());
+        QTest::keyClick(field, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(zoom->value(), before + 1);
+        QCOMPARE(field->text(), QStringLiteral("FFFFFF"));
     }
 };
 
