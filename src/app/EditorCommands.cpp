@@ -71,7 +71,7 @@ const CommandLook Looks[] = {
     // The colour row's buttons.
     {"penPipette", "pipeta", "\u270E",
      " Pen color pipette   /  Back color pipette with SHIFT pressed ", StopsPlayback},
-    {"transparentPipette", "pipetaTransparent", "\u270E", "", NoFlag},
+    {"transparentPipette", "pipetaTransparent", "\u270E", "  Transparent color pipette ", NoFlag},
     {"rollLeft", "AdvGlowButton9", "\u2190", " Roll left ", StopsPlayback | Repeats},
     {"rollRight", "AdvGlowButton10", "\u2192", " Roll right ", StopsPlayback | Repeats},
     {"rollUp", "AdvGlowButton11", "\u2191", " Roll up ", StopsPlayback | Repeats},

@@ -4,6 +4,7 @@
 #include "CliSupport.h"
 #include "FrameCommand.h"
 #include "picture/PictureFile.h"
+#include "tools/HexColour.h"
 #include "tools/PictureTransforms.h"
 #include "tools/Raster.h"
 
@@ -79,8 +80,7 @@ std::optional<ColorRef> parseColour(QString text)
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,6}$"));
     if (!hex.match(text).hasMatch())
         return std::nullopt;
-    const uint rgb = text.toUInt(nullptr, 16);
-    return ColorRef(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    return HexColour::fromHexText(text);
 }
 
 // What the edits read besides the picture.
