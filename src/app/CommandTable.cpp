@@ -22,20 +22,18 @@ Command *CommandTable::find(const QString &id)
     return nullptr;
 }
 
-const Command *CommandTable::forKey(int key, Qt::KeyboardModifiers modifiers, bool typing) const
+const Command *CommandTable::forKey(int key, Qt::KeyboardModifiers modifiers) const
 {
     const Qt::KeyboardModifiers held =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool keypad = modifiers & Qt::KeypadModifier;
-    for (const Command &c : m_commands) {
-        for (const CommandKey &k : c.keys) {
-            if (k.key != key || k.modifiers != held)
-                continue;
-            if (k.keypad != keypad)
-                continue;
-            if (k.notWhileTyping && typing)
-                continue;
-            return &c;
+    for (const bool any : {false, true}) {
+        for (const Command &c : m_commands) {
+            for (const CommandKey &k : c.keys) {
+                if (k.key == key && k.keypad == keypad && k.anyModifiers == any &&
+                    (any || k.modifiers == held))
+                    return &c;
+            }
         }
     }
     return nullptr;

@@ -15,8 +15,9 @@ struct CommandKey {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     // The key of the numeric keypad (true), or of the main keys only (false).
     bool keypad = false;
-    // Not while a text field has the focus (typing a colour takes the letter).
-    bool notWhileTyping = false;
+    // Whatever modifiers are held (modifiers then does not count); tried only after every key
+    // with exact modifiers has not matched.
+    bool anyModifiers = false;
 };
 
 // A command the user can run: the button that shows it (objectName, caption, hint), its keys,
@@ -47,8 +48,9 @@ public:
     Command &add(Command command);
     const Command *find(const QString &id) const;
     Command *find(const QString &id);
-    // The command a key press runs, or nullptr. typing: a text field has the focus.
-    const Command *forKey(int key, Qt::KeyboardModifiers modifiers, bool typing) const;
+    // The command a key press runs, or nullptr: the first key with exactly these modifiers,
+    // else the first key that takes any.
+    const Command *forKey(int key, Qt::KeyboardModifiers modifiers) const;
     // Runs the command (stopping playback first when it asks); false when it has no handler.
     bool run(const Command &command, Qt::KeyboardModifiers modifiers) const;
     bool run(const QString &id, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;

@@ -5,7 +5,10 @@
 #include "app/CanvasToolHost.h"
 #include "app/UiTools.h"
 #include "display/SettingsWindow.h"
+#include "movie/MovieMakerWindow.h"
+#include "picture/ImageControl.h"
 #include "picture/PictureView.h"
+#include "picture/Transparency.h"
 #include "tools/ColourControls.h"
 #include "tools/PictureTransforms.h"
 #include "tools/ToolDispatcher.h"
@@ -13,6 +16,7 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QToolButton>
@@ -50,6 +54,17 @@ const CommandLook Looks[] = {
     {"reload", "", "", " Reload the picture from its file ", NoFlag},
     {"zoomIn", "", "", " Magnify ", NoFlag},
     {"zoomOut", "", "", " Reduce magnification ", NoFlag},
+    {"doubleSizeKey", "", "", " Increase source image size ", NoFlag},
+    {"halveSizeKey", "", "", " Decrease source image size ", NoFlag},
+    {"cSourceKey", "", "", " Generate C source ", NoFlag},
+    {"copyPicture", "", "", " Copy the picture ", NoFlag},
+    {"copyView", "", "", " Copy the magnified view ", NoFlag},
+    {"paste", "", "", " Paste at the top left ", NoFlag},
+    {"defaultColours", "", "", " Default Pen and Back colors ", NoFlag},
+    {"swapColours", "", "", " Switch Pen and Back colors ", NoFlag},
+    {"toggleGrid", "", "", " Grid ", NoFlag},
+    {"toggleCross", "", "", " Cross ", NoFlag},
+    {"toggleTransparent", "", "", " Transparent color black or white ", NoFlag},
     // Canvas tools (their work comes with the tools themselves) and whole-picture transforms.
     {"pen", "AdvGlowButton2", "Pen", " Pen ", StopsPlayback},
     {"line", "btnDrawLine", "Line", " Draw Line 1 px ", NoFlag},
@@ -78,14 +93,20 @@ const CommandLook Looks[] = {
     {"rollDown", "AdvGlowButton12", "\u2193", " Roll down ", StopsPlayback | Repeats},
 };
 
-CommandKey key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool keypad = false,
-               bool notWhileTyping = false)
+CommandKey key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool keypad = false)
 {
     CommandKey c;
     c.key = k;
     c.modifiers = modifiers;
     c.keypad = keypad;
-    c.notWhileTyping = notWhileTyping;
+    return c;
+}
+
+// A key with whatever modifiers, tried after every key with exact modifiers.
+CommandKey anyKey(Qt::Key k)
+{
+    CommandKey c = key(k);
+    c.anyModifiers = true;
     return c;
 }
 
@@ -117,23 +138,65 @@ void MainWindow::buildCommands()
     const auto call = [this](void (MainWindow::*method)()) {
         return [this, method](Mods) { (this->*method)(); };
     };
-    bind("open", [this](Mods) { m_files->open(); });
-    bind("newPicture", call(&MainWindow::newPicture));
-    bind("saveSource", [this](Mods) { m_files->saveSource(); });
-    bind("saveScaled", [this](Mods) { m_files->saveScaled(); });
-    bind("undo", call(&MainWindow::undo));
-    bind("redo", call(&MainWindow::redo));
+    bind("undo", call(&MainWindow::undo), {key(Qt::Key_Z, Qt::ControlModifier)});
+    bind("redo", call(&MainWindow::redo), {key(Qt::Key_X, Qt::ControlModifier)});
     bind("cSource", call(&MainWindow::generateCSource));
-    bind("settings", call(&MainWindow::openSettings));
+    bind("cSourceKey", call(&MainWindow::generateCSource), {anyKey(Qt::Key_C)});
+    bind("settings", call(&MainWindow::openSettings), {anyKey(Qt::Key_S)});
     bind("sourceWindow", [this](Mods mods) { toggleSourceWindow(mods & Qt::ShiftModifier); },
-         {key(Qt::Key_Q, Qt::NoModifier, false, true),
-          key(Qt::Key_Q, Qt::ShiftModifier, false, true)});
+         {anyKey(Qt::Key_Q)});
+    bind("movieMaker",
+         [this](Mods) {
+             if (QWidget *movie = m_windows.movieMaker) {
+                 movie->show();
+                 movie->raise();
+             }
+         },
+         {anyKey(Qt::Key_M)});
     bind("about", call(&MainWindow::showAbout));
-    bind("reload", [this](Mods) { m_files->reload(); }, {key(Qt::Key_F5)});
+    bind("reload", [this](Mods) { m_files->reload(); }, {anyKey(Qt::Key_F5)});
     bind("zoomIn", [this](Mods) { m_view->stepMagnification(+1); },
          {key(Qt::Key_Plus, Qt::NoModifier, true)});
     bind("zoomOut", [this](Mods) { m_view->stepMagnification(-1); },
          {key(Qt::Key_Minus, Qt::NoModifier, true)});
+    bind("open", [this](Mods) { m_files->open(); }, {key(Qt::Key_O, Qt::ControlModifier)});
+    bind("newPicture", call(&MainWindow::newPicture), {key(Qt::Key_N, Qt::ControlModifier)});
+    bind("saveSource", [this](Mods) { m_files->saveSource(); },
+         {key(Qt::Key_S, Qt::ControlModifier)});
+    bind("saveScaled", [this](Mods) { m_files->saveScaled(); },
+         {key(Qt::Key_S, Qt::ShiftModifier)});
+    bind("copyPicture",
+         [this](Mods) {
+             QGuiApplication::clipboard()->setImage(m_document.picture());
+             showStatusMessage(QStringLiteral("Bitmap 1 copied to clipboard"));
+         },
+         {key(Qt::Key_C, Qt::ControlModifier)});
+    bind("copyView",
+         [this](Mods) {
+             QGuiApplication::clipboard()->setImage(m_view->canvas()->image());
+             showStatusMessage(QStringLiteral("Bitmap 2 copied to clipboard"));
+         },
+         {key(Qt::Key_C, Qt::ShiftModifier)});
+    bind("paste", [this](Mods) { pasteAtTopLeft(); }, {key(Qt::Key_V, Qt::ControlModifier)});
+    bind("defaultColours", [this](Mods) { m_colours->resetColours(); }, {anyKey(Qt::Key_D)});
+    bind("swapColours", [this](Mods) { m_colours->swapColours(); }, {anyKey(Qt::Key_X)});
+    bind("toggleGrid",
+         [this](Mods) {
+             m_view->setGridShown(!m_view->gridShown());
+             refreshView();
+         },
+         {anyKey(Qt::Key_G)});
+    bind("toggleCross",
+         [this](Mods) {
+             m_view->setCrossShown(!m_view->crossShown());
+             refreshView();
+         },
+         {anyKey(Qt::Key_R)});
+    bind("toggleTransparent",
+         [this](Mods) {
+             m_colours->setTransparentColor(m_colours->transparentColor() != 0 ? 0 : 0xFFFFFF);
+         },
+         {anyKey(Qt::Key_T)});
 
     namespace T = PictureTransforms;
     const auto transform = [this](std::function<QImage(const QImage &)> change) {
@@ -150,12 +213,13 @@ void MainWindow::buildCommands()
     bind("rollDown", roll(T::Direction::Down));
     bind("rotateRight", transform(T::rotatedRight));
     bind("rotateLeft", transform(T::rotatedLeft));
-    bind("flip", transform(T::flippedHorizontally));
-    bind("invert", transform(T::inverted));
+    bind("flip", transform(T::flippedHorizontally), {key(Qt::Key_H, Qt::ControlModifier)});
+    bind("invert", transform(T::inverted), {key(Qt::Key_I, Qt::ControlModifier)});
     bind("darker", transform([](const QImage &p) { return T::brightened(p, -1); }));
     bind("brighter", transform([](const QImage &p) { return T::brightened(p, +1); }));
     bind("fillBack",
-         transform([this](const QImage &p) { return T::filled(p, m_colours->backColor()); }));
+         transform([this](const QImage &p) { return T::filled(p, m_colours->backColor()); }),
+         {key(Qt::Key_E, Qt::ControlModifier)});
     // The pointer tools; Pen and SELECTION empty a clipboard that holds a picture.
     const auto choose = [this, &t](const char *id, TTool kind, bool emptiesClipboard) {
         const QString button = t.find(QLatin1String(id))->objectName;
@@ -179,6 +243,11 @@ void MainWindow::buildCommands()
     bind("transparentPipette", [this](Mods) { m_colours->startTransparentPipette(); });
     bind("doubleSize", [this](Mods) { changeSize(true); });
     bind("halveSize", [this](Mods) { changeSize(false); });
+    // The keys change the size without stopping a movie that plays.
+    bind("doubleSizeKey", [this](Mods) { changeSize(true); },
+         {key(Qt::Key_Plus, Qt::ControlModifier, true)});
+    bind("halveSizeKey", [this](Mods) { changeSize(false); },
+         {key(Qt::Key_Minus, Qt::ControlModifier, true)});
 }
 
 void MainWindow::applyTransform(const std::function<QImage(const QImage &)> &change)
@@ -255,4 +324,41 @@ void MainWindow::wireTools()
             line->setToolTip(QStringLiteral(" Draw Line %1 px ").arg(width));
         });
     }
+}
+
+void MainWindow::pasteAtTopLeft()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return; // nothing to paste: no message either
+    const QImage pasted = qvariant_cast<QImage>(data->imageData());
+    if (pasted.isNull())
+        return;
+    {
+        PictureDocument::Edit edit(m_document);
+        Transparency::drawPngTransparent(0, 0, m_colours->transparentOn(),
+                                         m_colours->transparentMode(),
+                                         m_colours->transparentColor(), pasted, edit.picture());
+    }
+    refreshView();
+    showStatusMessage(QStringLiteral("Bitmap pasted from clipboard"));
+}
+
+void MainWindow::handleKey(QWidget *receiver, QKeyEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        m_keyHandled = nullptr;
+        return;
+    }
+    // A press that a control ignored travels on to its parents: it runs its command once.
+    if (event == m_keyHandled && m_keyReceiver && receiver != m_keyReceiver &&
+        receiver->isAncestorOf(m_keyReceiver))
+        return;
+    m_keyHandled = event;
+    m_keyReceiver = receiver;
+    // While the pen colour is typed, the keys are the field's.
+    if (m_colours->penColourEditing())
+        return;
+    if (const Command *command = m_commands.forKey(event->key(), event->modifiers()))
+        m_commands.run(*command, event->modifiers());
 }

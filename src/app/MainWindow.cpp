@@ -568,23 +568,13 @@ void MainWindow::restoreTool(bool afterAMoment)
 // ---------------------------------------------------------------------------------------------
 // Keys and the wheel
 
-bool MainWindow::handleKey(QKeyEvent *event)
-{
-    // While the pen colour is typed, the keys are the field's.
-    if (m_colours->penColourEditing())
-        return false;
-    const bool typing = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
-    const Command *command = m_commands.forKey(event->key(), event->modifiers(), typing);
-    return command && m_commands.run(*command, event->modifiers());
-}
-
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || w->window() != this)
         return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
-        return true;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        handleKey(w, static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::Wheel) {
         // Over any part of the main window, the wheel zooms (not only once it is focused: on
         // desktops that send the wheel to the window under the pointer it would else scroll).

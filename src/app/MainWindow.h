@@ -7,6 +7,7 @@
 #include "tools/TTool.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class AboutWindow;
 class CanvasToolHost;
@@ -135,8 +136,11 @@ private:
     void applyTransform(const std::function<QImage(const QImage &)> &change);
     // Doubles or halves the picture, or says why it cannot.
     void changeSize(bool enlarge);
-    // Keys the window sees before its controls do; true when the key was used.
-    bool handleKey(QKeyEvent *event);
+    // The clipboard's picture drawn at the top left, with the transparency settings.
+    void pasteAtTopLeft();
+    // Keys the window sees before its controls do (which still get them afterwards): a press
+    // runs its command once, however far it travels up from the focused control.
+    void handleKey(QWidget *receiver, QKeyEvent *event);
 
     PictureDocument m_document;
     CommandTable m_commands;
@@ -163,4 +167,8 @@ private:
     bool m_startupComplete = false;
     bool m_updateShown = false;
     int m_wheelAccumulated = 0;
+    // The key press last handled and the control it came to; a press passed on to a parent is
+    // the same event.
+    const QKeyEvent *m_keyHandled = nullptr;
+    QPointer<QWidget> m_keyReceiver;
 };

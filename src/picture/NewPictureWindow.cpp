@@ -342,7 +342,7 @@ void NewPictureWindow::buildKeys()
 
 bool NewPictureWindow::previewKey(QKeyEvent *event)
 {
-    const Command *command = m_keys.forKey(event->key(), event->modifiers(), false);
+    const Command *command = m_keys.forKey(event->key(), event->modifiers());
     return command && m_keys.run(*command, event->modifiers());
 }
 
@@ -361,7 +361,7 @@ bool NewPictureWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::ShortcutOverride) {
             auto *key = static_cast<QKeyEvent *>(event);
             // Claim the window's own keys so no shortcut elsewhere takes them first.
-            if (m_keys.forKey(key->key(), key->modifiers(), false)) {
+            if (m_keys.forKey(key->key(), key->modifiers())) {
                 key->accept();
                 return true;
             }

@@ -1,5 +1,5 @@
 // Protects how keys find their command: exact modifiers, the keypad told apart from the main
-// keys, letters left to a text field that has the focus, and playback stopped before a command
+// keys, rows for any modifiers tried after every exact one, and playback stopped before a command
 // that asks for it; the main window's own table is checked for duplicate keys and buttons.
 #include "Controls.h"
 #include "TestEnvironment.h"
@@ -14,13 +14,13 @@
 namespace {
 
 CommandKey keyOf(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool keypad = false,
-                 bool notWhileTyping = false)
+                 bool anyModifiers = false)
 {
     CommandKey k;
     k.key = key;
     k.modifiers = mods;
     k.keypad = keypad;
-    k.notWhileTyping = notWhileTyping;
+    k.anyModifiers = anyModifiers;
     return k;
 }
 
@@ -50,8 +50,10 @@ private slots:
     void initTestCase()
     {
         table.stopPlayback = [this] { ran << QStringLiteral("stop"); };
-        add("toggle", {keyOf(Qt::Key_Q, Qt::NoModifier, false, true),
-                       keyOf(Qt::Key_Q, Qt::ShiftModifier, false, true)});
+        // "swap" takes X with any modifiers, but CTRL+X is "redo", added after it.
+        add("swap", {keyOf(Qt::Key_X, Qt::NoModifier, false, true)});
+        add("redo", {keyOf(Qt::Key_X, Qt::ControlModifier)});
+        add("toggle", {keyOf(Qt::Key_Q), keyOf(Qt::Key_Q, Qt::ShiftModifier)});
         add("zoomIn", {keyOf(Qt::Key_Plus, Qt::NoModifier, true)});
         add("size1", {keyOf(Qt::Key_1, Qt::ControlModifier)});
         add("new", {keyOf(Qt::Key_N, Qt::ControlModifier)}, true);
@@ -67,30 +69,28 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<bool>("typing");
         QTest::addColumn<QString>("expected"); // empty: no command
-        QTest::newRow("Q") << int(Qt::Key_Q) << 0 << false << "toggle";
-        QTest::newRow("SHIFT+Q") << int(Qt::Key_Q) << int(Qt::ShiftModifier) << false << "toggle";
-        QTest::newRow("CTRL+Q is not Q")
-            << int(Qt::Key_Q) << int(Qt::ControlModifier) << false << "";
-        QTest::newRow("Q while typing") << int(Qt::Key_Q) << 0 << true << "";
-        QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << false
-                                  << "zoomIn";
-        QTest::newRow("main +") << int(Qt::Key_Plus) << 0 << false << "";
-        QTest::newRow("CTRL+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << false << "size1";
+        QTest::newRow("Q") << int(Qt::Key_Q) << 0 << "toggle";
+        QTest::newRow("SHIFT+Q") << int(Qt::Key_Q) << int(Qt::ShiftModifier) << "toggle";
+        QTest::newRow("CTRL+Q is not Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "";
+        QTest::newRow("X, any row") << int(Qt::Key_X) << 0 << "swap";
+        QTest::newRow("SHIFT+X, any row") << int(Qt::Key_X) << int(Qt::ShiftModifier) << "swap";
+        QTest::newRow("CTRL+X: the exact row first")
+            << int(Qt::Key_X) << int(Qt::ControlModifier) << "redo";
+        QTest::newRow("keypad X is another key") << int(Qt::Key_X) << int(Qt::KeypadModifier) << "";
+        QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << "zoomIn";
+        QTest::newRow("main +") << int(Qt::Key_Plus) << 0 << "";
+        QTest::newRow("CTRL+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << "size1";
         QTest::newRow("CTRL+keypad 1")
-            << int(Qt::Key_1) << int(Qt::ControlModifier | Qt::KeypadModifier) << false << "";
-        QTest::newRow("CTRL+1 while typing")
-            << int(Qt::Key_1) << int(Qt::ControlModifier) << true << "size1";
+            << int(Qt::Key_1) << int(Qt::ControlModifier | Qt::KeypadModifier) << "";
     }
 
     void keyFindsItsCommand()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(bool, typing);
         QFETCH(QString, expected);
-        const Command *c = table.forKey(key, Qt::KeyboardModifiers(modifiers), typing);
+        const Command *c = table.forKey(key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(c ? c->id : QString(), expected);
     }
 
