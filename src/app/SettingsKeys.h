@@ -38,4 +38,12 @@ inline const QString CrossColor = QStringLiteral("cross_color");
 inline const QString NewPictureWidth = QStringLiteral("new_pic_width");
 inline const QString NewPictureHeight = QStringLiteral("new_pic_height");
 
+// Add Text window
+inline const QString TextToAdd = QStringLiteral("text_to_add");
+inline const QString TextFontSize = QStringLiteral("fsize");
+inline const QString TextBold = QStringLiteral("fbold");
+inline const QString TextItalic = QStringLiteral("fitalic");
+inline const QString TextAntialiased = QStringLiteral("fantialias");
+inline const QString TextTransparent = QStringLiteral("ftransparent");
+
 } // namespace SettingsKeys
