@@ -22,6 +22,12 @@ public:
         std::function<void()> refresh;
         // Sends the picture to the display when "Display from RAM " is checked.
         std::function<void()> sendToDisplay;
+        // Status panel 1's short message.
+        std::function<void(const QString &)> statusMessage;
+        // The floating picture over the source image window (a null picture hides it).
+        std::function<void(const QImage &, QPoint)> floatOverSource;
+        // The size of a selection copied to the clipboard, for the New picture window.
+        std::function<void(QSize)> selectionCopied;
     };
     CanvasToolHost(const PictureDocument &document, PictureView &view,
                    const ColourControls &colours, Editor editor, QObject *parent = nullptr);
@@ -40,6 +46,12 @@ public:
     void endPreview() override;
     void gestureFinished() override;
     void setBusy(bool busy) override;
+    void showSelectionFrame(QPoint from, QPoint to, ColorRef dash, ColorRef space) override;
+    void showFloating(const QImage &picture, QPoint cell) override;
+    QImage clipboardPicture() const override;
+    void selectionCopied(const QImage &picture) override;
+    void drawPasted(QImage &picture, const QImage &pasted, QPoint cell) const override;
+    void showError(const QString &text) override;
 
 private:
     const PictureDocument &m_document;

@@ -8,6 +8,7 @@
 #include "movie/MovieMakerWindow.h"
 #include "picture/ImageControl.h"
 #include "picture/PictureView.h"
+#include "picture/SourceImageWindow.h"
 #include "picture/Transparency.h"
 #include "tools/ColourControls.h"
 #include "tools/PictureTransforms.h"
@@ -287,6 +288,12 @@ void MainWindow::wireTools()
         if (m_windows.settings && m_windows.settings->displayFromRamChecked())
             m_display->sendPicture(m_document.picture());
     };
+    editor.statusMessage = [this](const QString &text) { showStatusMessage(text); };
+    editor.floatOverSource = [this](const QImage &picture, QPoint cell) {
+        if (SourceImageWindow *source = m_windows.sourceImage)
+            picture.isNull() ? source->hideFloating() : source->showFloating(picture, cell);
+    };
+    editor.selectionCopied = [this](QSize size) { m_copiedSelection = size; };
     m_toolHost = new CanvasToolHost(m_document, *m_view, *m_colours, editor, this);
     m_toolHost->installTools(*m_tools);
 

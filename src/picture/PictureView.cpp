@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -179,6 +180,47 @@ void PictureView::showPreview(const QVector<Raster::PreviewPoint> &points)
     for (const Raster::PreviewPoint &p : points) {
         if (bounds.contains(p.at))
             view.setPixel(p.at, p.black ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    m_canvas->setImage(std::move(view));
+}
+
+void PictureView::showSelectionFrame(QPoint from, QPoint to, QRgb dash, QRgb space)
+{
+    if (m_underPreview.isNull())
+        m_underPreview = m_canvas->image().copy();
+    QImage view = m_underPreview.copy();
+    {
+        QPainter painter(&view);
+        painter.setPen(QPen(QColor::fromRgb(dash), 2, Qt::SolidLine, Qt::FlatCap));
+        painter.setBrush(Qt::NoBrush);
+        const QPoint corner1(to.x(), from.y());
+        const QPoint corner2(from.x(), to.y());
+        painter.drawPolyline(QPolygon{from, corner1, to, corner2, from});
+        // Dashes of the space colour, 12 pixels long with 12-pixel gaps, around the frame.
+        painter.setPen(QPen(QColor::fromRgb(space), 2, Qt::SolidLine, Qt::FlatCap));
+        const int x1 = qMin(from.x(), to.x()), x2 = qMax(from.x(), to.x());
+        const int y1 = qMin(from.y(), to.y()), y2 = qMax(from.y(), to.y());
+        for (int x = x1 + 12; x <= x2; x += 24)
+            painter.drawLine(x, from.y(), qMin(x + 12, x2), from.y());
+        for (int y = y1 + 12; y <= y2; y += 24)
+            painter.drawLine(to.x(), y, to.x(), qMin(y + 12, y2));
+        for (int x = x2 - 12; x >= x1; x -= 24)
+            painter.drawLine(x, to.y(), qMax(x - 12, x1), to.y());
+        for (int y = y2 - 12; y >= y1; y -= 24)
+            painter.drawLine(from.x(), y, from.x(), qMax(y - 12, y1));
+    }
+    m_canvas->setImage(std::move(view));
+}
+
+void PictureView::showFloating(const QImage &picture, QPoint cell)
+{
+    if (m_underPreview.isNull())
+        m_underPreview = m_canvas->image().copy();
+    const int s = magnification();
+    QImage view = m_underPreview.copy();
+    {
+        QPainter painter(&view);
+        painter.drawImage(cell * s, ScaledView::renderScaled(picture, s));
     }
     m_canvas->setImage(std::move(view));
 }

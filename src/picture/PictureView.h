@@ -40,6 +40,11 @@ public:
     // white, one view pixel each); endPreview gives that view back.
     void showPreview(const QVector<Raster::PreviewPoint> &points);
     void endPreview();
+    // A selection frame between two view points: 2 pixels wide in dash, with 12-pixel dashes
+    // of space laid on it; or a picture floating magnified with its top-left corner at a cell.
+    // Both over the view as it was when the first came; endPreview ends them too.
+    void showSelectionFrame(QPoint from, QPoint to, QRgb dash, QRgb space);
+    void showFloating(const QImage &picture, QPoint cell);
     // The magnification in effect for the picture last shown (the track bar's, capped).
     int magnification() const;
     int requestedMagnification() const;

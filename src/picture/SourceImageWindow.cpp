@@ -74,6 +74,26 @@ SourceImageWindow::~SourceImageWindow()
     windowSettings->windowDestroyed();
 }
 
+void SourceImageWindow::showFloating(const QImage &picture, QPoint cell)
+{
+    if (!m_floating) {
+        m_floating = new ImageControl(m_picture->parentWidget());
+        m_floating->setObjectName(QStringLiteral("gPasteImage"));
+        m_floating->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (m_floating->image().cacheKey() != picture.cacheKey())
+        m_floating->setImage(picture);
+    m_floating->move(m_picture->pos() + cell);
+    m_floating->show();
+    m_floating->raise();
+}
+
+void SourceImageWindow::hideFloating()
+{
+    if (m_floating)
+        m_floating->hide();
+}
+
 void SourceImageWindow::showDocument()
 {
     const QImage &picture = m_document.picture();

@@ -19,6 +19,11 @@ public:
 
     WindowSettings *windowSettings = nullptr;
 
+    // The picture floating over the source image with its top-left corner at a picture cell,
+    // while a paste is dragged; hideFloating ends it.
+    void showFloating(const QImage &picture, QPoint cell);
+    void hideFloating();
+
 signals:
     // The pointer left the picture: the editor takes the keyboard back.
     void pointerLeft();
@@ -37,6 +42,7 @@ private:
     QPoint m_dragOffset;
     QScrollArea *m_scrollArea = nullptr;
     ImageControl *m_picture = nullptr;
+    ImageControl *m_floating = nullptr;
     QLabel *m_resolutionLabel = nullptr;
     QLabel *m_bytesLabel = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "picture/PictureDocument.h"
 
+#include <utility>
+
 namespace {
 
 constexpr Qt::KeyboardModifiers DrawingModifiers =
@@ -207,4 +209,151 @@ bool BucketTool::press(PictureDocument &document, const CanvasEvent &event)
 bool BucketTool::release(PictureDocument &, const CanvasEvent &)
 {
     return true; // the fill was done at the press; nothing goes to the display
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The frame colours, 0x00BBGGRR: fuchsia and aqua for a fill, red and white for a copy.
+constexpr ColorRef FillDash = 0xFF00FF;
+constexpr ColorRef FillSpace = 0xFFFF00;
+constexpr ColorRef CopyDash = 0x0000FF;
+constexpr ColorRef CopySpace = 0xFFFFFF;
+
+} // namespace
+
+SelectTool::SelectTool(ToolHost &host)
+    : DrawingTool(host, QStringLiteral("select.cur"),
+                  QStringLiteral("ALT+LMB=SELECT & Copy    CTRL+LMB=SELECT & Fill Pen Color"))
+{}
+
+QPoint SelectTool::snapped(QPoint viewPos) const
+{
+    const int m = m_magnification;
+    return QPoint(cellOf(viewPos.x(), m) * m, cellOf(viewPos.y(), m) * m);
+}
+
+QRect SelectTool::cellsBetween(QPoint a, QPoint b, int m)
+{
+    m = qMax(1, m);
+    const int x1 = cellOf(a.x(), m), x2 = cellOf(b.x(), m);
+    const int y1 = cellOf(a.y(), m), y2 = cellOf(b.y(), m);
+    return QRect(QPoint(qMin(x1, x2), qMin(y1, y2)), QPoint(qMax(x1, x2) - 1, qMax(y1, y2) - 1));
+}
+
+bool SelectTool::press(PictureDocument &document, const CanvasEvent &event)
+{
+    if (event.button == Qt::MiddleButton)
+        return true;
+    const bool ctrl = event.modifiers & Qt::ControlModifier;
+    const bool alt = event.modifiers & Qt::AltModifier;
+    if (event.button != Qt::LeftButton || !(ctrl || alt)) {
+        emptyStep(document);
+        return true;
+    }
+    m_action = ctrl ? Action::Fill : Action::Copy;
+    m_magnification = qMax(1, event.magnification);
+    m_from = m_to = snapped(event.viewPos);
+    return true;
+}
+
+bool SelectTool::move(PictureDocument &, const CanvasEvent &event)
+{
+    if (m_action == Action::None || !(event.modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const int m = qMax(1, event.magnification);
+    m_to = snapped(m == m_magnification ? event.viewPos : event.viewPos * m_magnification / m);
+    const bool fill = m_action == Action::Fill;
+    m_host.showSelectionFrame(m_from * m / m_magnification, m_to * m / m_magnification,
+                              fill ? FillDash : CopyDash, fill ? FillSpace : CopySpace);
+    return true;
+}
+
+bool SelectTool::release(PictureDocument &document, const CanvasEvent &event)
+{
+    const Action action = std::exchange(m_action, Action::None);
+    if (action == Action::None)
+        return false;
+    m_host.endPreview();
+    if (event.button != Qt::LeftButton)
+        return true;
+    const QRect cells = cellsBetween(m_from, m_to, m_magnification);
+    if (action == Action::Copy) {
+        const QRect inside = cells & document.picture().rect();
+        m_host.selectionCopied(inside.isEmpty()
+                                   ? QImage(QSize(qMax(0, cells.width()), qMax(0, cells.height())),
+                                            QImage::Format_RGB32)
+                                   : document.picture().copy(inside));
+        return true;
+    }
+    document.pushHistory();
+    m_host.setBusy(true);
+    const QRgb colour = Colors::toRgb(m_host.penColor());
+    const QRect changed = document.modify([&](QImage &picture) {
+        const QRect area = cells & picture.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                picture.setPixel(x, y, colour);
+        return area;
+    });
+    m_host.setBusy(false);
+    document.storeHistory();
+    if (!changed.isEmpty())
+        m_host.pictureChanged();
+    m_host.gestureFinished();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PasteTool::PasteTool(ToolHost &host)
+    : DrawingTool(host, QString(), QStringLiteral("SHIFT+LMB=Move & Paste"))
+{}
+
+QPoint PasteTool::cellAt(const CanvasEvent &event) const
+{
+    const int m = qMax(1, event.magnification);
+    const QPoint at = m == m_magnification ? event.viewPos : event.viewPos * m_magnification / m;
+    return QPoint(cellOf(at.x(), m_magnification), cellOf(at.y(), m_magnification));
+}
+
+bool PasteTool::press(PictureDocument &, const CanvasEvent &event)
+{
+    m_picture = m_host.clipboardPicture();
+    if (m_picture.isNull()) {
+        m_host.showError(QStringLiteral("No valid image on the clipboard"));
+        return true;
+    }
+    m_magnification = qMax(1, event.magnification);
+    m_host.showFloating(m_picture, cellAt(event));
+    return true;
+}
+
+bool PasteTool::move(PictureDocument &, const CanvasEvent &event)
+{
+    if (m_picture.isNull())
+        return false;
+    m_host.showFloating(m_picture, cellAt(event));
+    return true;
+}
+
+bool PasteTool::release(PictureDocument &document, const CanvasEvent &event)
+{
+    if (m_picture.isNull())
+        return true;
+    const QImage pasted = std::exchange(m_picture, QImage());
+    m_host.endPreview();
+    // SHIFT let go first, or another button: the paste is put away, nothing changes.
+    if (event.button != Qt::LeftButton || !(event.modifiers & Qt::ShiftModifier))
+        return true;
+    const QPoint cell = cellAt(event);
+    document.pushHistory();
+    document.modify([&](QImage &picture) {
+        m_host.drawPasted(picture, pasted, cell);
+        return QRect(cell, pasted.size());
+    });
+    document.storeHistory();
+    m_host.pictureChanged();
+    return true;
 }

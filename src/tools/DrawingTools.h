@@ -30,6 +30,20 @@ public:
     virtual void gestureFinished() = 0;
     // The busy cursor, for work that may take a moment.
     virtual void setBusy(bool busy) = 0;
+
+    // A selection frame over the view as it was when the gesture began, between two view
+    // points, in its dash and space colours; endPreview takes it away.
+    virtual void showSelectionFrame(QPoint from, QPoint to, ColorRef dash, ColorRef space) = 0;
+    // A picture floating over both views with its top-left corner at a picture cell;
+    // endPreview takes it away.
+    virtual void showFloating(const QImage &picture, QPoint cell) = 0;
+    // The picture on the clipboard; a null image when it holds none.
+    virtual QImage clipboardPicture() const = 0;
+    // A selection was copied: it goes to the clipboard and the user is told its size.
+    virtual void selectionCopied(const QImage &picture) = 0;
+    // Draws pasted onto picture at cell with the Transparency group's settings.
+    virtual void drawPasted(QImage &picture, const QImage &pasted, QPoint cell) const = 0;
+    virtual void showError(const QString &text) = 0;
 };
 
 // Shared by the tools that draw: the host, and the no-op history step a press that draws
@@ -96,4 +110,44 @@ public:
     bool press(PictureDocument &document, const CanvasEvent &event) override;
     bool move(PictureDocument &, const CanvasEvent &) override { return false; }
     bool release(PictureDocument &, const CanvasEvent &event) override;
+};
+
+// The selection tool: a drag with CTRL fills the rectangle with the pen colour, with ALT copies
+// it to the clipboard. The corners snap to the top-left corners of cells, so the rectangle
+// covers the press cell up to the cell before the release cell, in whichever direction.
+class SelectTool : public DrawingTool
+{
+public:
+    explicit SelectTool(ToolHost &host);
+    bool press(PictureDocument &document, const CanvasEvent &event) override;
+    bool move(PictureDocument &document, const CanvasEvent &event) override;
+    bool release(PictureDocument &document, const CanvasEvent &event) override;
+
+    // The picture cells between two snapped view corners at magnification m.
+    static QRect cellsBetween(QPoint a, QPoint b, int m);
+
+private:
+    enum class Action { None, Fill, Copy };
+    QPoint snapped(QPoint viewPos) const;
+    Action m_action = Action::None;
+    QPoint m_from;
+    QPoint m_to;
+    int m_magnification = 1;
+};
+
+// SHIFT with the left button floats the clipboard's picture over the picture, on both views;
+// releasing the button with SHIFT still held drops it there as one history step, any other
+// release puts it away.
+class PasteTool : public DrawingTool
+{
+public:
+    explicit PasteTool(ToolHost &host);
+    bool press(PictureDocument &document, const CanvasEvent &event) override;
+    bool move(PictureDocument &document, const CanvasEvent &event) override;
+    bool release(PictureDocument &document, const CanvasEvent &event) override;
+
+private:
+    QPoint cellAt(const CanvasEvent &event) const;
+    QImage m_picture;
+    int m_magnification = 1;
 };

@@ -15,7 +15,14 @@ void ToolDispatcher::addTool(TTool kind, std::unique_ptr<CanvasTool> tool)
 
 void ToolDispatcher::addGestureRule(std::function<bool(const CanvasEvent &)> matches, TTool kind)
 {
-    m_rules.push_back({std::move(matches), kind});
+    m_rules.push_back({std::move(matches), kind, nullptr});
+}
+
+void ToolDispatcher::addGestureRule(std::function<bool(const CanvasEvent &)> matches,
+                                    std::unique_ptr<CanvasTool> tool)
+{
+    m_rules.push_back({std::move(matches), t_none, tool.get()});
+    m_ruleTools.push_back(std::move(tool));
 }
 
 void ToolDispatcher::setCurrent(TTool kind)
@@ -42,7 +49,7 @@ bool ToolDispatcher::press(const CanvasEvent &event)
     m_gesture = nullptr;
     for (const Rule &rule : m_rules) {
         if (rule.matches(event)) {
-            m_gesture = tool(rule.kind);
+            m_gesture = rule.tool ? rule.tool : tool(rule.kind);
             break;
         }
     }

@@ -25,6 +25,10 @@ public:
     // A rule that gives one gesture to another tool (ALT+left for the selection, say). Rules are
     // tried in the order they were added; the first that matches the press takes the gesture.
     void addGestureRule(std::function<bool(const CanvasEvent &)> matches, TTool kind);
+    // A rule that gives the gesture to a tool of its own, which is never the current tool (the
+    // floating paste, say).
+    void addGestureRule(std::function<bool(const CanvasEvent &)> matches,
+                        std::unique_ptr<CanvasTool> tool);
 
     TTool current() const { return m_current; }
     void setCurrent(TTool kind);
@@ -46,7 +50,9 @@ private:
     struct Rule {
         std::function<bool(const CanvasEvent &)> matches;
         TTool kind;
+        CanvasTool *tool = nullptr; // a rule's own tool, else the tool of kind
     };
+    std::vector<std::unique_ptr<CanvasTool>> m_ruleTools;
 
     PictureDocument &m_document;
     std::map<TTool, std::unique_ptr<CanvasTool>> m_tools;
