@@ -4,6 +4,7 @@
 #include "CliSupport.h"
 #include "FrameCommand.h"
 #include "picture/PictureFile.h"
+#include "picture/Transparency.h"
 #include "tools/HexColour.h"
 #include "tools/PictureTransforms.h"
 #include "tools/Raster.h"
@@ -53,6 +54,12 @@ const char *const HelpText =
     "                              a line in the pen colour, end point included, N pixels\n"
     "                              wide (1 to 5, default 1)\n"
     "  --gradient X1,Y1,X2,Y2      pen colour to back colour along the drag's longer axis\n"
+    "  --fill-rect X1,Y1,X2,Y2     the pen colour over the cells X1..X2-1 by Y1..Y2-1 (the\n"
+    "                              corners in either order)\n"
+    "  --paste FILE@X,Y [--transparent auto|RRGGBB]\n"
+    "                              the picture FILE with its top-left corner at X,Y; with\n"
+    "                              --transparent its pixels of the key colour are left out:\n"
+    "                              FILE's bottom-left colour (auto) or RRGGBB\n"
     "\n"
     "Coordinates are picture pixels, 0,0 at the top left.\n"
     "\n"
@@ -190,11 +197,39 @@ std::optional<Operation> pointOperation(const QString &name, const QList<int> &n
             Raster::drawLine(out, from, to, *width, Colors::toRgb(s.pen));
             return out;
         });
+    if (name == QLatin1String("--fill-rect"))
+        return Operation([from, to](const QImage &in, const Settings &s, QString *) {
+            QImage out = in.convertToFormat(QImage::Format_RGB32);
+            Raster::fillCells(out, Raster::cellsBetween(from, to), Colors::toRgb(s.pen));
+            return out;
+        });
     return Operation([from, to](const QImage &in, const Settings &s, QString *) {
         QImage out = in.convertToFormat(QImage::Format_RGB32);
         Raster::gradient(out, from, to, Colors::toRgb(s.pen), Colors::toRgb(s.back));
         return out;
     });
+}
+
+// A --paste: the picture file, where it goes, and how a following --transparent keys it.
+struct Paste {
+    QString file;
+    QPoint at;
+    bool transparent = false;
+    Transparency::Mode mode = Transparency::Mode::Auto;
+    ColorRef key = 0;
+};
+
+Operation pasteOperation(const std::shared_ptr<Paste> &paste)
+{
+    return [paste](const QImage &in, const Settings &, QString *refusal) {
+        QImage pasted;
+        if (!FrameCommand::loadPicture(paste->file, &pasted, refusal))
+            return QImage();
+        QImage out = in.convertToFormat(QImage::Format_RGB32);
+        Transparency::drawBitmapTransparent(paste->at.x(), paste->at.y(), paste->transparent,
+                                            paste->mode, paste->key, pasted, out);
+        return out;
+    };
 }
 
 } // namespace
@@ -205,8 +240,10 @@ int run(const QStringList &args)
     std::optional<QString> outPath;
     QStringList inputs;
     QList<Operation> operations;
-    // The width of the last --line, which a --width right after it sets.
+    // The width of the last --line, which a --width right after it sets, and the last --paste,
+    // which a --transparent right after it keys.
     std::shared_ptr<int> lineWidth;
+    std::shared_ptr<Paste> paste;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -216,6 +253,7 @@ int run(const QStringList &args)
         auto [name, value, hasValue] = Cli::splitOption(a);
         // A --width belongs to the --line right before it, and to nothing else.
         const std::shared_ptr<int> lastLine = std::exchange(lineWidth, nullptr);
+        const std::shared_ptr<Paste> lastPaste = std::exchange(paste, nullptr);
         if (!a.startsWith(QLatin1Char('-')) || a.size() == 1) {
             inputs << a;
             continue;
@@ -232,13 +270,14 @@ int run(const QStringList &args)
             settings.roll = false;
             continue;
         }
-        const bool pointOperand = name == QLatin1String("--bucket") ||
-                                  name == QLatin1String("--line") ||
-                                  name == QLatin1String("--gradient");
+        const bool pointOperand =
+            name == QLatin1String("--bucket") || name == QLatin1String("--line") ||
+            name == QLatin1String("--gradient") || name == QLatin1String("--fill-rect");
         const bool takesValue =
             pointOperand || name == QLatin1String("-o") || name == QLatin1String("--pen") ||
             name == QLatin1String("--back") || name == QLatin1String("--roll") ||
-            name == QLatin1String("--rotate") || name == QLatin1String("--width");
+            name == QLatin1String("--rotate") || name == QLatin1String("--width") ||
+            name == QLatin1String("--paste") || name == QLatin1String("--transparent");
         if (!takesValue)
             return usage(QStringLiteral("unknown option '%1'").arg(a));
         if (!hasValue) {
@@ -268,6 +307,34 @@ int run(const QStringList &args)
             if (!ok || *lastLine < 1 || *lastLine > 5)
                 return usage(
                     QStringLiteral("--width takes a line width from 1 to 5, not '%1'").arg(value));
+            continue;
+        } else if (name == QLatin1String("--paste")) {
+            const int atSign = int(value.lastIndexOf(QLatin1Char('@')));
+            const std::optional<QList<int>> numbers =
+                atSign > 0 ? parseNumbers(value.mid(atSign + 1), 2) : std::nullopt;
+            if (!numbers)
+                return usage(
+                    QStringLiteral("--paste takes FILE@X,Y, a picture and where its top-left "
+                                   "corner goes, not '%1'")
+                        .arg(value));
+            paste = std::make_shared<Paste>();
+            paste->file = value.left(atSign);
+            paste->at = QPoint((*numbers)[0], (*numbers)[1]);
+            operations << pasteOperation(paste);
+            continue;
+        } else if (name == QLatin1String("--transparent")) {
+            if (!lastPaste)
+                return usage(QStringLiteral("--transparent keys the --paste before it"));
+            lastPaste->transparent = true;
+            if (value != QLatin1String("auto")) {
+                const std::optional<ColorRef> key = parseColour(value);
+                if (!key)
+                    return usage(QStringLiteral("--transparent takes auto or a colour as "
+                                                "RRGGBB, not '%1'")
+                                     .arg(value));
+                lastPaste->mode = Transparency::Mode::Fixed;
+                lastPaste->key = *key;
+            }
             continue;
         } else if (name == QLatin1String("-o")) {
             outPath = value;

@@ -237,9 +237,8 @@ QPoint SelectTool::snapped(QPoint viewPos) const
 QRect SelectTool::cellsBetween(QPoint a, QPoint b, int m)
 {
     m = qMax(1, m);
-    const int x1 = cellOf(a.x(), m), x2 = cellOf(b.x(), m);
-    const int y1 = cellOf(a.y(), m), y2 = cellOf(b.y(), m);
-    return QRect(QPoint(qMin(x1, x2), qMin(y1, y2)), QPoint(qMax(x1, x2) - 1, qMax(y1, y2) - 1));
+    return Raster::cellsBetween(QPoint(cellOf(a.x(), m), cellOf(a.y(), m)),
+                                QPoint(cellOf(b.x(), m), cellOf(b.y(), m)));
 }
 
 bool SelectTool::press(PictureDocument &document, const CanvasEvent &event)
@@ -290,13 +289,8 @@ bool SelectTool::release(PictureDocument &document, const CanvasEvent &event)
     document.pushHistory();
     m_host.setBusy(true);
     const QRgb colour = Colors::toRgb(m_host.penColor());
-    const QRect changed = document.modify([&](QImage &picture) {
-        const QRect area = cells & picture.rect();
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                picture.setPixel(x, y, colour);
-        return area;
-    });
+    const QRect changed =
+        document.modify([&](QImage &picture) { return Raster::fillCells(picture, cells, colour); });
     m_host.setBusy(false);
     document.storeHistory();
     if (!changed.isEmpty())

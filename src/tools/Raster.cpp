@@ -210,4 +210,24 @@ bool gradient(QImage &picture, QPoint start, QPoint end, QRgb a, QRgb b)
     return true;
 }
 
+QRect cellsBetween(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+}
+
+QRect fillCells(QImage &picture, const QRect &area, QRgb colour)
+{
+    const QRect inside = area & picture.rect();
+    if (inside.isEmpty())
+        return {};
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        QRgb *r = row(picture, y);
+        std::fill(r + inside.left(), r + inside.right() + 1, colour | 0xFF000000u);
+    }
+    return inside;
+}
+
 } // namespace Raster

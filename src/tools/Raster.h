@@ -44,4 +44,12 @@ QRect floodFill(QImage &picture, QPoint seed, QRgb colour);
 // and nothing changed, when start and end are the same cell.
 bool gradient(QImage &picture, QPoint start, QPoint end, QRgb a, QRgb b);
 
+// The cells a rectangle dragged between two corner cells covers: from the smaller to one before
+// the larger coordinate on each axis, whichever way it was dragged (empty when a coordinate is
+// the same at both corners).
+QRect cellsBetween(QPoint a, QPoint b);
+
+// Fills the cells of area that lie in the picture with colour; returns them.
+QRect fillCells(QImage &picture, const QRect &area, QRgb colour);
+
 } // namespace Raster

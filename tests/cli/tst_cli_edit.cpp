@@ -2,6 +2,7 @@
 // the editor, colours typed as in the pen colour field, a refused size change that writes
 // nothing, and the exit statuses and sentences for wrong usage.
 #include "TestPictures.h"
+#include "picture/Transparency.h"
 #include "tools/PictureTransforms.h"
 #include "tools/Raster.h"
 
@@ -33,6 +34,8 @@ class TestCliEdit : public QObject
     QString m_cli;
     QString m_input;
     QImage m_picture;
+    QImage m_stamp;
+    QString m_stampPath;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -64,6 +67,11 @@ private slots:
         m_picture = TestPictures::randomPicture(20, 12, 60, 4);
         m_input = path(QStringLiteral("in.png"));
         QVERIFY(m_picture.save(m_input));
+        // A stamp whose bottom-left pixel (the key in auto mode) and green appear elsewhere too.
+        m_stamp = TestPictures::randomPicture(6, 4, 3, 11);
+        m_stamp.setPixel(2, 1, qRgb(0, 255, 0));
+        m_stampPath = path(QStringLiteral("stamp.png"));
+        QVERIFY(m_stamp.save(m_stampPath));
     }
 
     // A sequence gives what the editor's functions give for the same steps, in that order.
@@ -110,6 +118,29 @@ private slots:
                    Raster::drawLine(out, QPoint(0, 0), QPoint(19, 11), 1, qRgb(255, 255, 255));
                    Raster::drawLine(out, QPoint(2, 10), QPoint(17, 3), 4, qRgb(255, 255, 255));
                });
+        QTest::newRow("fill-rect, corners either way")
+            << QStringList{"--pen", "0000FF", "--fill-rect", "9,7,2,3", "--fill-rect", "0,0,1,1"}
+            << drawn([](QImage &out) {
+                   Raster::fillCells(out, QRect(2, 3, 7, 4), qRgb(0, 0, 255));
+                   Raster::fillCells(out, QRect(0, 0, 1, 1), qRgb(0, 0, 255));
+               });
+        const QImage stamp = m_stamp;
+        QTest::newRow("paste, plain and keyed")
+            << QStringList{"--paste",       m_stampPath + "@15,9",
+                           "--paste",       m_stampPath + "@-2,1",
+                           "--transparent", "auto"}
+            << drawn([stamp](QImage &out) {
+                   Transparency::drawBitmapTransparent(15, 9, false, Transparency::Mode::Auto, 0,
+                                                       stamp, out);
+                   Transparency::drawBitmapTransparent(-2, 1, true, Transparency::Mode::Auto, 0,
+                                                       stamp, out);
+               });
+        QTest::newRow("paste keyed by a colour")
+            << QStringList{"--paste", m_stampPath + "@3,3", "--transparent", "00FF00"}
+            << drawn([stamp](QImage &out) {
+                   Transparency::drawBitmapTransparent(3, 3, true, Transparency::Mode::Fixed,
+                                                       0x00FF00, stamp, out);
+               });
         QTest::newRow("gradient pen to back")
             << QStringList{"--back", "102030", "--gradient", "15,2,3,6"} << drawn([](QImage &out) {
                    Raster::gradient(out, QPoint(15, 2), QPoint(3, 6), qRgb(255, 255, 255),
@@ -153,6 +184,16 @@ private slots:
         QVERIFY(!QFile::exists(out));
     }
 
+    void missingPasteFileWritesNothing()
+    {
+        const QString out = path(QStringLiteral("missing.png"));
+        const Run r = run(QStringList{m_input, "-o", out, "--paste", path("none.png") + "@1,1"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("pixlorn-cli edit: ")), qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("none.png")));
+        QVERIFY(!QFile::exists(out));
+    }
+
     void wrongUsageIsOneSentence_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -162,8 +203,7 @@ private slots:
         QTest::newRow("colour too long") << QStringList{"--back", "1234567", "--fill"} << "--back";
         QTest::newRow("direction") << QStringList{"--roll", "sideways"} << "sideways";
         QTest::newRow("rotate direction") << QStringList{"--rotate", "up"} << "'up'";
-        QTest::newRow("operation of a later tool")
-            << QStringList{"--paste", "a.png@1,1"} << "--paste";
+        QTest::newRow("an operation the editor has not") << QStringList{"--blur"} << "--blur";
         QTest::newRow("missing value") << QStringList{"--roll"} << "--roll needs a value";
         QTest::newRow("width before its line")
             << QStringList{"--width", "2", "--line", "0,0,1,1"} << "--width";
@@ -172,6 +212,11 @@ private slots:
         QTest::newRow("three numbers for a line")
             << QStringList{"--line", "0,0,1"} << "X1,Y1,X2,Y2";
         QTest::newRow("a letter for a point") << QStringList{"--bucket", "1,y"} << "X,Y";
+        QTest::newRow("paste without a place") << QStringList{"--paste", "a.png"} << "FILE@X,Y";
+        QTest::newRow("transparent without a paste")
+            << QStringList{"--flip", "--transparent", "auto"} << "--paste before it";
+        QTest::newRow("transparent colour")
+            << QStringList{"--paste", "a.png@1,1", "--transparent", "blue"} << "'blue'";
     }
 
     void wrongUsageIsOneSentence()
