@@ -34,6 +34,7 @@ AppWindows::AppWindows()
     others.about = about;
     others.settings = settings;
     others.movieMaker = movieMaker;
+    others.addText = addText;
     mainWindow->attachWindows(others);
 }
 

@@ -25,6 +25,7 @@ CanvasToolHost::CanvasToolHost(const PictureDocument &document, PictureView &vie
 
 void CanvasToolHost::installTools(ToolDispatcher &dispatcher)
 {
+    m_dispatcher = &dispatcher;
     dispatcher.addTool(t_pen, std::make_unique<PenTool>(*this));
     dispatcher.addTool(t_line, std::make_unique<DragTool>(*this, DragTool::Kind::Line));
     dispatcher.addTool(t_gradient, std::make_unique<DragTool>(*this, DragTool::Kind::Gradient));
@@ -120,6 +121,15 @@ void CanvasToolHost::selectionCopied(const QImage &picture)
 
 void CanvasToolHost::drawPasted(QImage &picture, const QImage &pasted, QPoint cell) const
 {
+    // Text over the picture's own pixels: rendered again over what lies under it, then drawn
+    // as it is.
+    if (m_dispatcher && m_dispatcher->current() == t_text && m_editor.textKeepsBackground &&
+        m_editor.textKeepsBackground() && m_editor.renderTextOver) {
+        const QImage over = m_editor.renderTextOver(picture.copy(QRect(cell, pasted.size())));
+        Transparency::drawBitmapTransparent(cell.x(), cell.y(), false, Transparency::Mode::Auto, 0,
+                                            over, picture);
+        return;
+    }
     Transparency::drawBitmapTransparent(cell.x(), cell.y(), m_colours.transparentOn(),
                                         m_colours.transparentMode(), m_colours.transparentColor(),
                                         pasted, picture);

@@ -28,6 +28,10 @@ public:
         std::function<void(const QImage &, QPoint)> floatOverSource;
         // The size of a selection copied to the clipboard, for the New picture window.
         std::function<void(QSize)> selectionCopied;
+        // Whether placed text keeps the picture's pixels between its glyphs, and the text
+        // rendered again over such a background.
+        std::function<bool()> textKeepsBackground;
+        std::function<QImage(const QImage &)> renderTextOver;
     };
     CanvasToolHost(const PictureDocument &document, PictureView &view,
                    const ColourControls &colours, Editor editor, QObject *parent = nullptr);
@@ -59,4 +63,5 @@ private:
     const ColourControls &m_colours;
     Editor m_editor;
     int m_lineWidth = 1;
+    const ToolDispatcher *m_dispatcher = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CanvasToolHost.h"
+#include "app/DialogProvider.h"
 #include "app/UiTools.h"
 #include "display/SettingsWindow.h"
 #include "movie/MovieMakerWindow.h"
@@ -10,6 +11,7 @@
 #include "picture/PictureView.h"
 #include "picture/SourceImageWindow.h"
 #include "picture/Transparency.h"
+#include "tools/AddTextWindow.h"
 #include "tools/ColourControls.h"
 #include "tools/PictureTransforms.h"
 #include "tools/ToolDispatcher.h"
@@ -242,6 +244,21 @@ void MainWindow::buildCommands()
     bind("gradient", choose("gradient", t_gradient, false));
     bind("penPipette", [this](Mods) { m_colours->startPenPipette(); });
     bind("transparentPipette", [this](Mods) { m_colours->startTransparentPipette(); });
+    // The text tool is chosen when the Add Text window closes with OK.
+    bind("text",
+         [this](Mods) {
+             AddTextWindow *text = m_windows.addText;
+             if (!text)
+                 return;
+             connect(text, &AddTextWindow::statusMessage, this, &MainWindow::showStatusMessage,
+                     Qt::UniqueConnection);
+             if (DialogProvider::current().execDialog(text) == QDialog::Accepted)
+                 m_tools->setCurrent(t_text);
+             // The click checked the button: it shows the tool in use, whatever the answer.
+             if (auto *b = findChild<QToolButton *>(QStringLiteral("AdvGlowButton1")))
+                 b->setChecked(m_tools->current() == t_text);
+         },
+         {key(Qt::Key_T, Qt::ControlModifier)});
     bind("doubleSize", [this](Mods) { changeSize(true); });
     bind("halveSize", [this](Mods) { changeSize(false); });
     // The keys change the size without stopping a movie that plays.
@@ -294,6 +311,12 @@ void MainWindow::wireTools()
             picture.isNull() ? source->hideFloating() : source->showFloating(picture, cell);
     };
     editor.selectionCopied = [this](QSize size) { m_copiedSelection = size; };
+    editor.textKeepsBackground = [this] {
+        return m_windows.addText && m_windows.addText->transparentText();
+    };
+    editor.renderTextOver = [this](const QImage &background) {
+        return m_windows.addText->renderTextOver(background);
+    };
     m_toolHost = new CanvasToolHost(m_document, *m_view, *m_colours, editor, this);
     m_toolHost->installTools(*m_tools);
 
@@ -310,8 +333,7 @@ void MainWindow::wireTools()
         applyToolCursor();
     };
     for (const auto &[kind, name] : buttons) {
-        // The text tool is chosen through its window, which is still to come.
-        if (auto *b = findChild<QToolButton *>(QLatin1String(name)); b && kind != t_text)
+        if (auto *b = findChild<QToolButton *>(QLatin1String(name)))
             b->setCheckable(true);
     }
     connect(m_tools, &ToolDispatcher::currentChanged, this, showCurrent);

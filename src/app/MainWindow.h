@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class AboutWindow;
+class AddTextWindow;
 class CanvasToolHost;
 class ColourControls;
 class CSourceWindow;
@@ -48,6 +49,7 @@ public:
         AboutWindow *about = nullptr;
         SettingsWindow *settings = nullptr;
         MovieMakerWindow *movieMaker = nullptr;
+        AddTextWindow *addText = nullptr;
     };
 
     explicit MainWindow(QWidget *parent = nullptr);

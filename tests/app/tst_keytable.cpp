@@ -10,13 +10,16 @@
 #include "app/MainWindow.h"
 #include "csource/CSourceWindow.h"
 #include "display/SettingsWindow.h"
+#include "picture/ImageControl.h"
 #include "picture/PictureView.h"
+#include "tools/AddTextWindow.h"
 #include "tools/ColourControls.h"
 
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSlider>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -193,6 +196,55 @@ private slots:
         QTest::keyClick(pen, Qt::Key_G);
         QCOMPARE(form()->document().picture().pixel(0, 0), qRgb(1, 2, 3));
         QVERIFY(form()->view().gridShown());
+    }
+
+    // CTRL+T opens Add Text: its OK chooses the text tool and puts the text on the clipboard,
+    // where SHIFT and the left button place it; T alone is the transparent colour.
+    void ctrlTOpensAddTextAndOkChoosesTheTextTool()
+    {
+        dialogs->onDialog = [](QDialog *d) {
+            if (auto *text = qobject_cast<AddTextWindow *>(d))
+                text->onCancelClicked();
+            return d->result();
+        };
+        press(Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(dialogs->dialogsShown.size(), 1);
+        QCOMPARE(form()->currentTool(), t_pen);
+        QVERIFY(!control<QToolButton>(form(), "AdvGlowButton1")->isChecked());
+        dialogs->onDialog = [](QDialog *d) {
+            if (auto *text = qobject_cast<AddTextWindow *>(d)) {
+                control<QLineEdit>(text, "Edit1")->setText(QStringLiteral("AB"));
+                text->onOkClicked();
+            }
+            return d->result();
+        };
+        press(Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(form()->currentTool(), t_text);
+        QVERIFY(control<QToolButton>(form(), "AdvGlowButton1")->isChecked());
+        QCOMPARE(form()->statusPanelText(1),
+                 QStringLiteral("Bitmap with text added to clipboard!"));
+        const QImage text = QGuiApplication::clipboard()->image();
+        QVERIFY(!text.isNull());
+        // A press without SHIFT does nothing with the text tool; SHIFT places it. On white, the
+        // placed text is the rendering itself, kept background or not.
+        showBlankPicture(form(), 64, 32, 0xFFFFFF);
+        form()->document().resetHistory();
+        ImageControl *view = control<ImageControl>(form(), "Image2");
+        const int m = form()->view().magnification();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(m, m));
+        QCOMPARE(form()->document().history().historyPos(), 0);
+        // (A null point would be the view's centre to QTest.)
+        QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(1, 1));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(1, 1));
+        QCOMPARE(form()->document().history().historyPos(), 1);
+        const QImage placed = form()->document().picture();
+        bool glyphs = false;
+        for (int y = 0; y < qMin(text.height(), 32); ++y)
+            for (int x = 0; x < qMin(text.width(), 64); ++x) {
+                QCOMPARE(placed.pixel(x, y) & 0xFFFFFF, text.pixel(x, y) & 0xFFFFFF);
+                glyphs |= (placed.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            }
+        QVERIFY(glyphs);
     }
 };
 
