@@ -261,6 +261,22 @@ private slots:
         QVERIFY(control<QToolButton>(window.get(), "AdvGlowButton2")->isChecked());
         QCOMPARE(window->currentTool(), t_pen);
     }
+
+    // The wheel may change the magnification in the middle of a line: the line still ends in
+    // the cell under the pointer.
+    void magnificationChangedDuringALine()
+    {
+        blank(12, 8, 4);
+        chooseTool("btnDrawLine");
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at(QPoint(1, 1)));
+        QTest::mouseMove(view, at(QPoint(3, 1)));
+        control<QSlider>(window.get(), "TrackBar1")->setValue(8);
+        QTest::mouseMove(view, at(QPoint(6, 1)));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at(QPoint(6, 1)));
+        for (int x = 0; x < 12; ++x)
+            QCOMPARE(picture().pixel(x, 1), x >= 1 && x <= 6 ? White : Black);
+        QCOMPARE(step(), 1);
+    }
 };
 
 QTEST_MAIN(TestDrawingTools)
