@@ -154,8 +154,11 @@ QString distinctName(const QString &name, QSet<QString> &taken)
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
-    for (int n = 2; taken.contains(candidate.toLower()); ++n)
-        candidate = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(extension);
+    for (int n = 2; taken.contains(candidate.toLower()); ++n) {
+        const QString suffix = QStringLiteral("_%1").arg(n);
+        candidate =
+            base.left(MaxPlainNameLength - suffix.size() - extension.size()) + suffix + extension;
+    }
     taken.insert(candidate.toLower());
     return candidate;
 }
@@ -420,8 +423,21 @@ QString plainFileName(const QString &storedName)
         const QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
         name = name.left(MaxPlainNameLength - extension.size()) + extension;
     }
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
+    // Windows drops trailing dots and spaces, which would turn ".." into the folder itself.
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    // Nor may a name be one of Windows' devices, with or without an extension.
+    static const QStringList devices = {
+        QStringLiteral("con"),  QStringLiteral("prn"),  QStringLiteral("aux"),
+        QStringLiteral("nul"),  QStringLiteral("com1"), QStringLiteral("com2"),
+        QStringLiteral("com3"), QStringLiteral("com4"), QStringLiteral("com5"),
+        QStringLiteral("com6"), QStringLiteral("com7"), QStringLiteral("com8"),
+        QStringLiteral("com9"), QStringLiteral("lpt1"), QStringLiteral("lpt2"),
+        QStringLiteral("lpt3"), QStringLiteral("lpt4"), QStringLiteral("lpt5"),
+        QStringLiteral("lpt6"), QStringLiteral("lpt7"), QStringLiteral("lpt8"),
+        QStringLiteral("lpt9")};
+    if (devices.contains(name.section(QLatin1Char('.'), 0, 0).trimmed().toLower()))
+        name.prepend(QLatin1Char('_'));
     return name;
 }
 
@@ -430,11 +446,6 @@ int pauseFromText(const QString &typed)
     bool ok = false;
     const int value = typed.trimmed().toInt(&ok);
     return ok && value >= MinPauseMs && value <= MaxPauseMs ? value : MinPauseMs;
-}
-
-int playbackPause(int storedPauseMs)
-{
-    return qBound(MinPauseMs, storedPauseMs, MaxPauseMs);
 }
 
 QString rowsWithoutPictureSentence(const QList<int> &rows)

@@ -11,12 +11,9 @@ struct MovieRow {
     bool enabled = true; // the caption: "1" enabled, anything else disabled
     QString fileName;    // the picture's file name without folder
     QString resolution;  // width "x" height, such as "16x16"
-    int pauseMs = 100;   // the pause after the frame as stored; see MovieProject::playbackPause
+    int pauseMs = 100;   // the pause after the frame as stored; MoviePlayer::keptPause bounds it
     QString picturePath; // the full path of the picture file; empty when rows are only listed
     QByteArray frame;    // the display frame exactly as it is sent, offset in bytes 2 to 5
-
-    // A frame shorter than its header has nothing a display could take, and is never sent.
-    bool hasSendableFrame() const { return frame.size() >= 6; }
 };
 
 // The Movie Maker's project file (.mproj): its rows with a copy of every row's picture file.
@@ -81,15 +78,13 @@ SaveResult save(const QString &projectFile, const QList<MovieRow> &rows);
 QString projectFolder(const QString &projectsDataFolder, const QString &projectFile);
 
 // A stored file name made a plain name for the project folder: the part after the last "/" or "\",
-// characters no file system takes replaced by "_", shortened when very long; empty when nothing
-// usable is left ("", ".", "..").
+// characters no file system takes replaced by "_", shortened when very long, without trailing dots
+// and spaces, a Windows device name ("nul.png") prefixed with "_"; empty when nothing usable is
+// left ("", ".", "..").
 QString plainFileName(const QString &storedName);
 
 // The pause for a typed text: the number when it lies within 100..50000, else 100.
 int pauseFromText(const QString &typed);
-
-// The pause the player waits after a stored frame: kept to 100..50000.
-int playbackPause(int storedPauseMs);
 
 // "Rows 2 and 5 have no picture file; they were saved with an empty picture." (1-based numbers);
 // empty for no rows.

@@ -132,16 +132,12 @@ private slots:
         QCOMPARE(r.rows[0].fileName, QStringLiteral("heart.png"));
         QCOMPARE(r.rows[0].resolution, QStringLiteral("64x16"));
         QCOMPARE(r.rows[0].pauseMs, 60000);
-        QCOMPARE(MovieProject::playbackPause(r.rows[0].pauseMs), 50000);
         QCOMPARE(r.rows[0].frame, Frame);
-        QVERIFY(r.rows[0].hasSendableFrame());
         QVERIFY(r.rows[0].picturePath.isEmpty());
         QCOMPARE(r.rows[1].enabled, false);
         QCOMPARE(r.rows[1].fileName, QStringLiteral("żółw.bmp"));
         QCOMPARE(r.rows[1].pauseMs, 99);
-        QCOMPARE(MovieProject::playbackPause(r.rows[1].pauseMs), 100);
         QCOMPARE(r.rows[1].frame, QByteArray("abc"));
-        QVERIFY(!r.rows[1].hasSendableFrame());
         QCOMPARE(r.rows[2].enabled, false);
         QCOMPARE(r.rows[2].pauseMs, 100);
         QVERIFY(r.rows[2].frame.isEmpty());
@@ -199,6 +195,9 @@ private slots:
         QTest::newRow("dot") << QByteArray(".") << "picture_1";
         QTest::newRow("dot dot") << QByteArray("..") << "picture_1";
         QTest::newRow("folder then dot dot") << QByteArray("x/..") << "picture_1";
+        QTest::newRow("dots only") << QByteArray("...") << "picture_1";
+        QTest::newRow("trailing dot and space") << QByteArray("heart.png. ") << "heart.png";
+        QTest::newRow("Windows device") << QByteArray("NUL.png") << "_NUL.png";
         QTest::newRow("empty") << QByteArray() << "picture_1";
         QTest::newRow("control and reserved characters")
             << QByteArray("a\nb\x01:c?.png") << "a_b__c_.png";
