@@ -2,6 +2,7 @@
 #include "CsourceCommand.h"
 #include "EditCommand.h"
 #include "FrameCommand.h"
+#include "MovieInfoCommand.h"
 #include "ReadCCommand.h"
 #include "ReduceCommand.h"
 #include "SendCommand.h"
@@ -19,6 +20,7 @@ const QList<CliCommand> &cliCommands()
         {SendCommand::Name, SendCommand::Summary, SendCommand::run},
         {EditCommand::Name, EditCommand::Summary, EditCommand::run},
         {VirtualDisplayCommand::Name, VirtualDisplayCommand::Summary, VirtualDisplayCommand::run},
+        {MovieInfoCommand::Name, MovieInfoCommand::Summary, MovieInfoCommand::run},
     };
     return commands;
 }
