@@ -2,6 +2,7 @@
 #include "CsourceCommand.h"
 #include "EditCommand.h"
 #include "FrameCommand.h"
+#include "MovieCsourceCommand.h"
 #include "MovieInfoCommand.h"
 #include "ReadCCommand.h"
 #include "ReduceCommand.h"
@@ -21,6 +22,7 @@ const QList<CliCommand> &cliCommands()
         {EditCommand::Name, EditCommand::Summary, EditCommand::run},
         {VirtualDisplayCommand::Name, VirtualDisplayCommand::Summary, VirtualDisplayCommand::run},
         {MovieInfoCommand::Name, MovieInfoCommand::Summary, MovieInfoCommand::run},
+        {MovieCsourceCommand::Name, MovieCsourceCommand::Summary, MovieCsourceCommand::run},
     };
     return commands;
 }

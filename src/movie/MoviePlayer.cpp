@@ -16,7 +16,7 @@ int MoviePlayer::keptPause(int ms)
 
 QByteArray MoviePlayer::withOffset(QByteArray frame, QPoint offset)
 {
-    if (frame.size() < 6)
+    if (!isSendable(frame))
         return {};
     frame[2] = char(offset.x() & 0xFF);
     frame[3] = char((offset.x() >> 8) & 0xFF);

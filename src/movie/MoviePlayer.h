@@ -26,6 +26,8 @@ public:
 
     // The pause a frame is shown for: what was typed or stored, kept to 100..50000 ms.
     static int keptPause(int ms);
+    // A frame shorter than its 6-byte header is nothing a display could take: never sent.
+    static bool isSendable(const QByteArray &frame) { return frame.size() >= 6; }
     // The frame with the display offset in bytes 2 to 5 (x low, x high, y low, y high); a frame
     // shorter than 6 bytes is no frame: empty.
     static QByteArray withOffset(QByteArray frame, QPoint offset);
