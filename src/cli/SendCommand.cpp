@@ -1,6 +1,7 @@
 #include "SendCommand.h"
 
 #include "CliCommand.h"
+#include "CliLink.h"
 #include "CliSupport.h"
 #include "FrameCommand.h"
 #include "SetupCommand.h"
@@ -8,18 +9,10 @@
 #include "display/SerialLink.h"
 
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QSerialPort>
 #include <QTextStream>
 #include <QTimer>
 
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace SendCommand {
 
@@ -45,8 +38,7 @@ const char *const HelpBottom =
     "Exit status: 0 sent, 1 INPUT could not be read, the picture was refused, the port could not\n"
     "be opened (missing, busy) or hung up before the picture was through, 2 wrong usage.\n";
 
-// Opening a port, and each frame on top of its time on the wire, may take this long.
-constexpr int OpenTimeoutMs = 10000;
+// Each frame may take this long on top of its time on the wire.
 constexpr int WriteMarginMs = 10000;
 
 int failed(const QString &sentence)
@@ -57,60 +49,6 @@ int failed(const QString &sentence)
 int usage(const QString &sentence)
 {
     return Cli::usage(Name, sentence);
-}
-
-// The link's last error: the serial layer's code (QSerialPort::SerialPortError) or one of the
-// link's own (SerialLink::ErrorCode), and the serial layer's own words.
-struct LinkError {
-    int code = 0;
-    QString text;
-};
-
-LinkError linkError(int code, const QString &description)
-{
-    // The link puts "err - " before the serial layer's words; its own codes carry only a name.
-    const QString layerPrefix = QStringLiteral("err - ");
-    return {code,
-            description.startsWith(layerPrefix) ? description.mid(layerPrefix.size()) : QString()};
-}
-
-// Why the port would not open, in the user's terms.
-QString openFailure(const QString &port, int baud, const LinkError &error)
-{
-    const QFileInfo info(port);
-    if (info.isSymLink() && !info.exists())
-        return QStringLiteral("cannot open the port %1: there is no such port (the link leads to "
-                              "%2, which is gone).")
-            .arg(port, info.symLinkTarget());
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(port).constData(), &st) == 0 && !S_ISCHR(st.st_mode))
-        return QStringLiteral("cannot open the port %1: it is not a serial port but a %2.")
-            .arg(port, S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"));
-#endif
-    switch (error.code) {
-    case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("cannot open the port %1: there is no such port.").arg(port);
-    case QSerialPort::PermissionError:
-    case QSerialPort::OpenError:
-#ifdef Q_OS_UNIX
-        // Qt reports a port that another program holds (through its lock file, or the
-        // terminal's exclusive mode) as a permission error: a port we may open is busy.
-        if (::access(QFile::encodeName(port).constData(), R_OK | W_OK) != 0)
-            return QStringLiteral("cannot open the port %1: you have no permission to use it.")
-                .arg(port);
-#endif
-        return QStringLiteral("the port %1 is busy: another program is using it.").arg(port);
-    case SerialLink::ErrWrongParameter:
-        return QStringLiteral("cannot open the port %1: it refuses %2 baud, 8 data bits, no "
-                              "parity, one stop bit.")
-            .arg(port)
-            .arg(baud);
-    default:
-        break;
-    }
-    return QStringLiteral("cannot open the port %1: %2.")
-        .arg(port, Cli::reasonOr(error.text, QStringLiteral("the port refused to open")));
 }
 
 } // namespace
@@ -180,27 +118,22 @@ int run(const QStringList &args)
         return failed(DisplayFrame::guardSentence(guard, picture.size(), frame.size()));
     const QByteArray command = DisplaySetup::command(setup.record, quint8(setup.brightness));
 
-    SerialLink link;
-    link.SetComPort(*port);
-    link.SetBaudRate(QString::number(baud));
-    link.SetLineEnd(QString());
-    link.SetAutoCR(false);
+    CliLink cliLink(*port, baud);
+    SerialLink &link = cliLink.link();
+    const QString hungUp =
+        QStringLiteral("the port %1 hung up while the picture was on its way: the display was "
+                       "closed or unplugged.")
+            .arg(*port);
+    const auto linkFailed = [&](const QString &sentence) {
+        cliLink.close();
+        return failed(sentence);
+    };
+    if (const QString failure = cliLink.open(); !failure.isEmpty())
+        return failed(failure);
 
     QEventLoop loop;
-    LinkError lastError;
-    bool connected = false;
     bool sending = false;
-    bool lost = false;
-    QObject::connect(&link, &SerialLink::OnComError, &loop,
-                     [&](int code, const QString &desc) { lastError = linkError(code, desc); });
-    QObject::connect(&link, &SerialLink::OnConnected, &loop, [&] {
-        connected = true;
-        loop.quit();
-    });
-    QObject::connect(&link, &SerialLink::OnDisconnected, &loop, [&] {
-        lost = true;
-        loop.quit();
-    });
+    QObject::connect(&link, &SerialLink::OnDisconnected, &loop, &QEventLoop::quit);
     QObject::connect(&link, &SerialLink::OnTxProgress, &loop, [&](int remaining) {
         if (sending && remaining == 0 && link.GetQueue() == 0)
             loop.quit();
@@ -209,29 +142,6 @@ int run(const QStringList &args)
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    const auto linkFailed = [&](const QString &sentence) {
-        link.SetConnected(false);
-        return failed(sentence);
-    };
-    const QString hungUp =
-        QStringLiteral("the port %1 hung up while the picture was on its way: the display was "
-                       "closed or unplugged.")
-            .arg(*port);
-
-    link.SetActive(true);
-    link.SetConnected(true);
-    timeout.start(OpenTimeoutMs);
-    if (!connected && !lost)
-        loop.exec();
-    if (!connected && !lost)
-        return linkFailed(QStringLiteral("cannot open the port %1: it did not open within %2 s.")
-                              .arg(*port)
-                              .arg(OpenTimeoutMs / 1000));
-    if (!connected)
-        return linkFailed(openFailure(*port, baud, lastError));
-    if (lost)
-        return linkFailed(hungUp);
-
     sending = true;
     link.SendString(command);
     link.SendString(frame);
@@ -239,12 +149,12 @@ int run(const QStringList &args)
     // and closing too early would throw that away.
     const qint64 wireMs = (command.size() + frame.size()) * 10 * 1000 / baud + 1;
     timeout.start(int(wireMs) + WriteMarginMs);
-    if (link.GetQueue() != 0 && !lost)
+    if (link.GetQueue() != 0 && !cliLink.lost())
         loop.exec();
-    if (lost)
+    if (cliLink.lost())
         return linkFailed(hungUp);
     if (link.GetQueue() != 0) {
-        const QString reason = Cli::reasonOr(lastError.text, QString());
+        const QString reason = Cli::reasonOr(cliLink.lastErrorText(), QString());
         return linkFailed(
             QStringLiteral("the port %1 did not take the picture within %2 s: the display does "
                            "not read%3.")
@@ -257,11 +167,11 @@ int run(const QStringList &args)
     QEventLoop drain;
     QObject::connect(&link, &SerialLink::OnDisconnected, &drain, &QEventLoop::quit);
     QTimer::singleShot(int(wireMs) + 100, &drain, &QEventLoop::quit);
-    if (!lost)
+    if (!cliLink.lost())
         drain.exec();
-    if (lost)
+    if (cliLink.lost())
         return linkFailed(hungUp);
-    link.SetConnected(false);
+    cliLink.close();
     return CliExit::Ok;
 }
 
