@@ -46,4 +46,11 @@ inline const QString TextItalic = QStringLiteral("fitalic");
 inline const QString TextAntialiased = QStringLiteral("fantialias");
 inline const QString TextTransparent = QStringLiteral("ftransparent");
 
+// Movie Maker window
+inline const QString MoviePlayInLoop = QStringLiteral("mm_play_in_loop");
+inline const QString MoviePlayReverse = QStringLiteral("mm_play_reverse");
+inline const QString MoviePause = QStringLiteral("ed_time");
+inline const QString ProjectSaveFolder = QStringLiteral("proj_save_folder");
+inline const QString ProjectOpenFolder = QStringLiteral("open_proj_folder");
+
 } // namespace SettingsKeys

@@ -1,17 +1,162 @@
 #include "movie/MovieMakerWindow.h"
 
+#include "app/AssetStore.h"
+#include "app/DialogProvider.h"
+#include "app/SettingsKeys.h"
+#include "app/UiTools.h"
+#include "app/UserFolders.h"
 #include "app/WindowSettings.h"
+#include "movie/MovieCSource.h"
+#include "movie/MoviePlayer.h"
+#include "movie/PlayList.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDrag>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
-MovieMakerWindow::MovieMakerWindow(QWidget *parent) : QDialog(parent)
+const QString MovieMakerWindow::LogoAsset = QStringLiteral("MovieMaker_MINI_LOGO_8x8.bmp");
+const QString MovieMakerWindow::EmptyLogoAsset = QStringLiteral("MovieMaker_MINI_LOGO2_8x8.bmp");
+
+namespace {
+
+constexpr int MaxAddWidth = 64;
+constexpr int MaxAddHeight = 16;
+// A press must travel further than this before it becomes a reordering drag.
+constexpr int DragThreshold = 5;
+const char RowMimeType[] = "application/x-pixlorn-timeline-row";
+
+QString projectFilter()
+{
+    return QStringLiteral("(MovieMaker project file *.mproj) (*.mproj)");
+}
+
+QString folderWithSeparator(const QString &fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()) + QDir::separator();
+}
+
+// The timeline's small pictures, drawn here so the window needs no image files.
+QIcon drawnIcon(const std::function<void(QPainter &)> &draw)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return QIcon(pixmap);
+}
+
+QIcon enabledIcon()
+{
+    return drawnIcon([](QPainter &p) {
+        p.setPen(QPen(QColor(0x1E, 0x80, 0x30), 1));
+        p.setBrush(QColor(0x3C, 0xC0, 0x50));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(6, 4.5), QPointF(11.5, 8), QPointF(6, 11.5)}));
+    });
+}
+
+QIcon disabledIcon()
+{
+    return drawnIcon([](QPainter &p) {
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        p.setBrush(QColor(0xD8, 0xD8, 0xD8));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        p.setPen(QPen(QColor(0xC0, 0x20, 0x20), 2));
+        p.drawLine(QPointF(5, 5), QPointF(11, 11));
+        p.drawLine(QPointF(11, 5), QPointF(5, 11));
+    });
+}
+
+QIcon projectIcon()
+{
+    return drawnIcon([](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x30, 0x30, 0x30));
+        p.drawRect(QRectF(1, 3, 14, 10));
+        p.setBrush(Qt::white);
+        for (int x = 2; x < 15; x += 3) {
+            p.drawRect(QRectF(x, 4, 1.5, 1.5));
+            p.drawRect(QRectF(x, 10.5, 1.5, 1.5));
+        }
+    });
+}
+
+// Draws the cell, then its right and bottom edges, so the timeline reads as a grid.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
+        const QRect r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+MovieMakerWindow::MovieMakerWindow(QWidget *parent)
+    : QDialog(parent), m_recent(RecentList::platformNameCase())
 {
     setObjectName(QStringLiteral("frmMovieMaker"));
     setWindowTitle(QStringLiteral("Movie Maker"));
     resize(640, 480);
     windowSettings = new WindowSettings(this);
-    m_playTimer = new QTimer(this);
-    m_playTimer->setObjectName(QStringLiteral("tmrPlay"));
+
+    m_enabledIcon = enabledIcon();
+    m_disabledIcon = disabledIcon();
+    m_projectIcon = projectIcon();
+
+    m_player = new MoviePlayer(this);
+    m_player->setObjectName(QStringLiteral("tmrPlay"));
+    m_player->setOffset([this] { return m_host ? m_host->displayOffset() : QPoint(); });
+    connect(m_player, &MoviePlayer::frameDue, this, &MovieMakerWindow::onFrameDue);
+    // The last frame stays shown, and the controls stay as they were until STOP.
+    connect(m_player, &MoviePlayer::ended, this, [this] { m_playing = false; });
+
+    buildControls();
+    m_player->setLoop([this] { return m_loop->isChecked(); });
+
+    m_loop->setChecked(windowSettings->read(SettingsKeys::MoviePlayInLoop, true));
+    m_reverse->setChecked(windowSettings->read(SettingsKeys::MoviePlayReverse, false));
+    m_pause->setText(windowSettings->read(SettingsKeys::MoviePause, "250"));
+
+    const QString userData = UserFolders::userDataDir();
+    if (!userData.isEmpty()) {
+        m_projectsDataFolder = userData + QStringLiteral("ProjectsData") + QDir::separator();
+        QDir().mkpath(m_projectsDataFolder);
+        m_recent.load(userData + QStringLiteral("recent_projects.txt"));
+    }
+    rebuildRecentMenu();
 }
 
 MovieMakerWindow::~MovieMakerWindow()
@@ -19,12 +164,717 @@ MovieMakerWindow::~MovieMakerWindow()
     windowSettings->windowDestroyed();
 }
 
-bool MovieMakerWindow::isPlaying() const
+void MovieMakerWindow::buildControls()
 {
-    return m_playTimer->isActive();
+    const auto button = [this](const char *name, const char *caption, const char *hint) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        if (hint)
+            b->setToolTip(QString::fromUtf8(hint));
+        // Enter in the pause field must not press a button.
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    auto *topPanel = new QFrame(this);
+    topPanel->setObjectName(QStringLiteral("Panel1"));
+    auto *top = new QHBoxLayout(topPanel);
+    top->setContentsMargins(4, 4, 4, 4);
+    m_open = new QToolButton(topPanel);
+    m_open->setObjectName(QStringLiteral("btnOpen"));
+    m_open->setText(QStringLiteral("Open"));
+    m_open->setToolTip(QStringLiteral(" Open movie project "));
+    m_recentMenu = new QMenu(m_open);
+    m_recentMenu->setObjectName(QStringLiteral("RecentProjectsMenu"));
+    m_open->setMenu(m_recentMenu);
+    m_open->setPopupMode(QToolButton::MenuButtonPopup);
+    m_save = button("btnSave", "Save", " Save movie project ");
+    m_play = button("btnPlay", "PLAY", nullptr);
+    m_stop = button("btnStop", "STOP", nullptr);
+    m_stop->setEnabled(false);
+    m_loop = new QCheckBox(QStringLiteral("Loop"), topPanel);
+    m_loop->setObjectName(QStringLiteral("cbxLoop"));
+    m_reverse = new QCheckBox(QStringLiteral("Reverse play"), topPanel);
+    m_reverse->setObjectName(QStringLiteral("cbxReversePlay"));
+    m_cSource = button("btnMovieCSource", "C source", " Save the movie as C source ");
+    top->addWidget(m_open);
+    top->addWidget(m_save);
+    top->addSpacing(12);
+    top->addWidget(m_play);
+    top->addWidget(m_stop);
+    top->addWidget(m_loop);
+    top->addWidget(m_reverse);
+    top->addStretch(1);
+    top->addWidget(m_cSource);
+
+    m_actionInfo = new QLabel(this);
+    m_actionInfo->setObjectName(QStringLiteral("lbActionInfo"));
+    m_actionInfo->setStyleSheet(QStringLiteral("color: red;"));
+    m_actionInfo->hide();
+    m_actionInfoTimer = new QTimer(this);
+    m_actionInfoTimer->setObjectName(QStringLiteral("Timer1"));
+    m_actionInfoTimer->setInterval(2500);
+    connect(m_actionInfoTimer, &QTimer::timeout, this, [this] {
+        m_actionInfoTimer->stop();
+        m_actionInfo->hide();
+    });
+
+    m_timeline = new QTreeWidget(this);
+    m_timeline->setObjectName(QStringLiteral("ListView1"));
+    m_timeline->setColumnCount(ColumnCount);
+    m_timeline->setHeaderLabels({QString(), QStringLiteral("File name"), QStringLiteral("Res"),
+                                 QStringLiteral("Time ms"), QStringLiteral("Path"), QString()});
+    m_timeline->headerItem()->setTextAlignment(ResolutionColumn, Qt::AlignRight | Qt::AlignVCenter);
+    m_timeline->headerItem()->setTextAlignment(PauseColumn, Qt::AlignRight | Qt::AlignVCenter);
+    m_timeline->header()->setMinimumSectionSize(16);
+    m_timeline->setColumnWidth(EnabledColumn, 24);
+    m_timeline->setColumnWidth(FileNameColumn, 220);
+    m_timeline->setColumnWidth(ResolutionColumn, 55);
+    m_timeline->setColumnWidth(PauseColumn, 80);
+    m_timeline->setColumnHidden(FrameColumn, true);
+    m_timeline->header()->setStretchLastSection(true);
+    m_timeline->header()->setSectionsClickable(false);
+    m_timeline->setSortingEnabled(false);
+    m_timeline->setRootIsDecorated(false);
+    m_timeline->setUniformRowHeights(true);
+    m_timeline->setAllColumnsShowFocus(true);
+    m_timeline->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_timeline->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_timeline->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_timeline->setItemDelegate(new GridDelegate(m_timeline));
+    m_timeline->viewport()->setAcceptDrops(true);
+    m_timeline->viewport()->installEventFilter(this);
+    connect(m_timeline, &QTreeWidget::itemSelectionChanged, this,
+            &MovieMakerWindow::onSelectionChanged);
+    connect(m_timeline, &QTreeWidget::itemDoubleClicked, this,
+            &MovieMakerWindow::toggleFirstSelected);
+
+    auto *bottomPanel = new QFrame(this);
+    bottomPanel->setObjectName(QStringLiteral("Panel2"));
+    auto *bottom = new QHBoxLayout(bottomPanel);
+    bottom->setContentsMargins(4, 4, 4, 4);
+    m_add = button("btnAddPicture", "Add", " Add picture to timeline ");
+    m_delete = button("btnDeletePicture", "Delete", " Delete picture from timeline ");
+    m_update = button("btnUpdatePicture", "Update", nullptr);
+    m_pause = new QLineEdit(bottomPanel);
+    m_pause->setObjectName(QStringLiteral("edTime"));
+    m_pause->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pause));
+    m_pause->setMaximumWidth(70);
+    m_pause->setAlignment(Qt::AlignRight);
+    auto *pauseLabel = new QLabel(QStringLiteral("Pause:"), bottomPanel);
+    pauseLabel->setBuddy(m_pause);
+    m_change = button("btnChangeTime", "Change", " Change time between pictures ");
+    QPushButton *close = button("AdvGlowButton3", "Close", nullptr);
+    bottom->addWidget(m_add);
+    bottom->addWidget(m_delete);
+    bottom->addWidget(m_update);
+    bottom->addSpacing(12);
+    bottom->addWidget(pauseLabel);
+    bottom->addWidget(m_pause);
+    bottom->addWidget(new QLabel(QStringLiteral("ms"), bottomPanel));
+    bottom->addWidget(m_change);
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    layout->addWidget(topPanel);
+    layout->addWidget(m_actionInfo);
+    layout->addWidget(m_timeline, 1);
+    layout->addWidget(bottomPanel);
+    topPanel->installEventFilter(this);
+    bottomPanel->installEventFilter(this);
+
+    connect(m_open, &QToolButton::clicked, this, &MovieMakerWindow::openProject);
+    connect(m_save, &QPushButton::clicked, this, &MovieMakerWindow::saveProject);
+    connect(m_play, &QPushButton::clicked, this, &MovieMakerWindow::play);
+    connect(m_stop, &QPushButton::clicked, this, &MovieMakerWindow::stop);
+    connect(m_add, &QPushButton::clicked, this, &MovieMakerWindow::addPicture);
+    connect(m_delete, &QPushButton::clicked, this, &MovieMakerWindow::deleteSelected);
+    connect(m_update, &QPushButton::clicked, this, &MovieMakerWindow::updatePicture);
+    connect(m_change, &QPushButton::clicked, this, &MovieMakerWindow::changePause);
+    connect(m_cSource, &QPushButton::clicked, this, &MovieMakerWindow::writeCSource);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The timeline
+
+QTreeWidgetItem *MovieMakerWindow::appendRow(const MovieRow &row)
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(FileNameColumn, row.fileName);
+    item->setText(ResolutionColumn, row.resolution);
+    item->setTextAlignment(ResolutionColumn, Qt::AlignRight | Qt::AlignVCenter);
+    item->setText(PauseColumn, QString::number(row.pauseMs));
+    item->setTextAlignment(PauseColumn, Qt::AlignRight | Qt::AlignVCenter);
+    item->setText(PathColumn, row.picturePath);
+    item->setData(FrameColumn, ValueRole, row.frame);
+    setRowEnabled(item, row.enabled);
+    m_timeline->addTopLevelItem(item);
+    return item;
+}
+
+void MovieMakerWindow::setRowEnabled(QTreeWidgetItem *item, bool enabled)
+{
+    item->setData(EnabledColumn, ValueRole, enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    item->setIcon(EnabledColumn, enabled ? m_enabledIcon : m_disabledIcon);
+}
+
+QList<MovieRow> MovieMakerWindow::rows() const
+{
+    QList<MovieRow> rows;
+    for (int i = 0; i < m_timeline->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_timeline->topLevelItem(i);
+        MovieRow row;
+        row.enabled = item->data(EnabledColumn, ValueRole).toString() == QLatin1String("1");
+        row.fileName = item->text(FileNameColumn);
+        row.resolution = item->text(ResolutionColumn);
+        row.pauseMs = item->text(PauseColumn).toInt();
+        row.picturePath = item->text(PathColumn);
+        row.frame = item->data(FrameColumn, ValueRole).toByteArray();
+        rows << row;
+    }
+    return rows;
+}
+
+QList<QTreeWidgetItem *> MovieMakerWindow::selectedRows() const
+{
+    QList<QTreeWidgetItem *> selected;
+    for (int i = 0; i < m_timeline->topLevelItemCount(); ++i)
+        if (m_timeline->topLevelItem(i)->isSelected())
+            selected << m_timeline->topLevelItem(i);
+    return selected;
+}
+
+void MovieMakerWindow::clearTimeline()
+{
+    m_deletingRows = true;
+    m_timeline->clear();
+    m_lastSelected = nullptr;
+    m_dragItem = nullptr;
+    m_deletingRows = false;
+}
+
+void MovieMakerWindow::selectFirstRow()
+{
+    if (QTreeWidgetItem *first = m_timeline->topLevelItem(0)) {
+        m_timeline->setCurrentItem(first);
+        first->setSelected(true);
+    }
+}
+
+int MovieMakerWindow::typedPause()
+{
+    const QString typed = m_pause->text();
+    bool isNumber = false;
+    const int value = typed.trimmed().toInt(&isNumber);
+    if (!isNumber || value < MovieProject::MinPauseMs || value > MovieProject::MaxPauseMs)
+        m_pause->setText(QString::number(MovieProject::MinPauseMs));
+    return MovieProject::pauseFromText(typed);
+}
+
+void MovieMakerWindow::addPicture()
+{
+    if (m_playing || !m_host || !m_host->openPictureDialog())
+        return;
+    const QImage picture = m_host->picture();
+    const QString path = m_host->currentFileName();
+    if (picture.width() > MaxAddWidth && picture.height() > MaxAddHeight) {
+        UiTools::showError(path + QStringLiteral("\r\n\r\nResolution to high: ") +
+                               QString::number(picture.width()) + QLatin1Char('x') +
+                               QString::number(picture.height()),
+                           UiTools::TitleError, this);
+        return;
+    }
+    MovieRow row;
+    row.pauseMs = typedPause();
+    row.fileName = QFileInfo(path).fileName();
+    row.resolution =
+        QString::number(picture.width()) + QLatin1Char('x') + QString::number(picture.height());
+    row.picturePath = path;
+    row.frame = m_host->displayFrame(picture, m_host->displayOffset());
+    appendRow(row);
+    m_projectChanged = true;
+}
+
+void MovieMakerWindow::deleteSelected()
+{
+    if (m_playing)
+        return;
+    const QList<QTreeWidgetItem *> selected = selectedRows();
+    if (selected.isEmpty()) {
+        UiTools::showWarning(QStringLiteral("Please select picture from timeline"),
+                             UiTools::TitleWarning, this);
+        return;
+    }
+    m_deletingRows = true;
+    for (QTreeWidgetItem *item : selected) {
+        if (item == m_lastSelected)
+            m_lastSelected = nullptr;
+        if (item == m_dragItem)
+            m_dragItem = nullptr;
+        delete item;
+    }
+    m_deletingRows = false;
+    if (m_timeline->topLevelItemCount() == 0)
+        sendLogo(EmptyLogoAsset);
+    m_projectChanged = true;
+}
+
+void MovieMakerWindow::changePause()
+{
+    if (m_playing)
+        return;
+    const QList<QTreeWidgetItem *> selected = selectedRows();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        (*it)->setText(PauseColumn, QString::number(typedPause()));
+    m_timeline->clearSelection();
+    m_projectChanged = true;
+}
+
+void MovieMakerWindow::updatePicture()
+{
+    if (m_playing || !m_host)
+        return;
+    UiTools::BusyCursor busy;
+    if (selectedRows().isEmpty()) {
+        // Select the rows of the picture being edited without losing its edits: selecting
+        // opens the row's file, so the edited picture is put back afterwards.
+        for (int i = m_timeline->topLevelItemCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem *item = m_timeline->topLevelItem(i);
+            if (item->text(PathColumn) != m_host->currentFileName())
+                continue;
+            const QImage edited = m_host->picture();
+            item->setSelected(true);
+            m_host->setPicture(edited);
+        }
+    }
+    const QList<QTreeWidgetItem *> selected = selectedRows();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        QTreeWidgetItem *item = *it;
+        const QString path = item->text(PathColumn);
+        if (!QFileInfo::exists(path))
+            continue;
+        if (path != m_host->currentFileName()) {
+            UiTools::showError(
+                QStringLiteral("There is a different file in the editor\r\n than the preview of "
+                               "the selected frame of the video.\r\n\r\nClick again on the movie "
+                               "frame in the timeline."),
+                UiTools::TitleError, this);
+            return;
+        }
+        const QImage picture = m_host->picture();
+        item->setText(ResolutionColumn, QString::number(picture.width()) + QLatin1Char('x') +
+                                            QString::number(picture.height()));
+        item->setData(FrameColumn, ValueRole,
+                      m_host->displayFrame(picture, m_host->displayOffset()));
+        m_host->savePictureFile(path);
+        m_actionInfo->setText(QLatin1Char('"') + item->text(FileNameColumn) +
+                              QStringLiteral("\" updated!"));
+        break;
+    }
+    m_actionInfo->show();
+    m_actionInfoTimer->start();
+    m_projectChanged = true;
+}
+
+void MovieMakerWindow::toggleFirstSelected()
+{
+    const QList<QTreeWidgetItem *> selected = selectedRows();
+    if (selected.isEmpty() || m_playing)
+        return;
+    QTreeWidgetItem *first = selected.first();
+    setRowEnabled(first, first->data(EnabledColumn, ValueRole).toString() != QLatin1String("1"));
+}
+
+void MovieMakerWindow::onSelectionChanged()
+{
+    if (m_deletingRows || !m_host)
+        return;
+    // The row that gained the selection last: the current row when it is selected, else the
+    // last selected row below it. A row that only lost its selection opens nothing.
+    QTreeWidgetItem *row = m_timeline->currentItem();
+    if (!row || !row->isSelected()) {
+        const QList<QTreeWidgetItem *> selected = selectedRows();
+        row = selected.isEmpty() ? nullptr : selected.last();
+    }
+    if (!row || row == m_lastSelected)
+        return;
+    m_lastSelected = row;
+    m_host->openPictureFile(row->text(PathColumn));
+}
+
+void MovieMakerWindow::moveRow(int from, int to)
+{
+    const int count = m_timeline->topLevelItemCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return;
+    m_deletingRows = true;
+    const bool wasSelected = m_timeline->topLevelItem(from)->isSelected();
+    QTreeWidgetItem *item = m_timeline->takeTopLevelItem(from);
+    m_timeline->insertTopLevelItem(from < to ? to - 1 : to, item);
+    item->setSelected(wasSelected);
+    m_deletingRows = false;
+    m_projectChanged = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playback
+
+void MovieMakerWindow::sendLogo(const QString &assetName)
+{
+    if (!m_host)
+        return;
+    const QString folder = AssetStore::assetFolder();
+    const QImage logo(folder + assetName);
+    if (folder.isEmpty() || logo.isNull())
+        return;
+    m_host->sendFrame(m_host->displayFrame(logo, QPoint(0, 0)));
+}
+
+void MovieMakerWindow::play()
+{
+    const QList<MovieRow> timeline = rows();
+    if (timeline.isEmpty()) {
+        UiTools::showError(QStringLiteral("There are no pictures on Timeline!"),
+                           UiTools::TitleError, this);
+        return;
+    }
+    if (m_playing)
+        return;
+    QList<bool> enabled;
+    for (const MovieRow &row : timeline)
+        enabled << row.enabled;
+    QList<MoviePlayer::Entry> entries;
+    m_playPauses.clear();
+    for (int index : PlayList::build(enabled, m_reverse->isChecked())) {
+        const MovieRow &row = timeline.at(index);
+        entries.append({row.picturePath.trimmed(), row.frame, row.pauseMs});
+        m_playPauses << MoviePlayer::keptPause(row.pauseMs);
+    }
+    if (entries.isEmpty()) {
+        UiTools::showError(QStringLiteral("There aren't any pictures enabled on Timeline"),
+                           UiTools::TitleError, this);
+        return;
+    }
+    m_playing = true;
+    setPlaybackControls(true);
+    m_player->start(entries, m_firstDelayMs);
+}
+
+void MovieMakerWindow::onFrameDue(const QString &path, const QByteArray &frame)
+{
+    // The player has moved on; the entry shown now is the one before its next.
+    const int count = int(m_playPauses.size());
+    const int shown = (m_player->nextIndex() + count - 1) % qMax(1, count);
+    m_firstDelayMs = m_playPauses.value(shown, m_firstDelayMs);
+    if (!m_host)
+        return;
+    if (!frame.isEmpty())
+        m_host->sendFrame(frame);
+    m_host->showPlaybackPicture(path);
 }
 
 void MovieMakerWindow::stop()
 {
-    m_playTimer->stop();
+    m_player->stop();
+    m_playing = false;
+    setPlaybackControls(false);
+}
+
+void MovieMakerWindow::setPlaybackControls(bool playing)
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_open), static_cast<QWidget *>(m_save),
+                             static_cast<QWidget *>(m_play), static_cast<QWidget *>(m_add),
+                             static_cast<QWidget *>(m_delete), static_cast<QWidget *>(m_update),
+                             static_cast<QWidget *>(m_change), static_cast<QWidget *>(m_cSource),
+                             static_cast<QWidget *>(m_timeline)})
+        control->setEnabled(!playing);
+    m_stop->setEnabled(playing);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Projects
+
+void MovieMakerWindow::saveProject()
+{
+    if (m_playing)
+        return;
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Save Movie Maker project file");
+    request.folder = windowSettings->read(SettingsKeys::ProjectSaveFolder, QDir::homePath());
+    request.fileName = QFileInfo(m_projectFile).completeBaseName();
+    request.filters = {projectFilter()};
+    const FileDialogAnswer answer = DialogProvider::current().saveFile(this, request);
+    if (!answer.accepted())
+        return;
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().compare(QLatin1String("mproj"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".mproj");
+
+    MovieProject::SaveResult result;
+    {
+        UiTools::BusyCursor busy;
+        result = MovieProject::save(path, rows());
+    }
+    if (!result.ok()) {
+        UiTools::showError(result.error, UiTools::TitleError, this);
+        return;
+    }
+    m_projectFile = path;
+    m_projectChanged = false;
+    windowSettings->save(SettingsKeys::ProjectSaveFolder, folderWithSeparator(path));
+    setWindowTitle(QStringLiteral("Movie Maker  [ ") + QFileInfo(path).fileName() +
+                   QStringLiteral(" ]"));
+    if (!result.rowsWithoutPicture.isEmpty())
+        UiTools::showWarning(MovieProject::rowsWithoutPictureSentence(result.rowsWithoutPicture),
+                             UiTools::TitleWarning, this);
+}
+
+void MovieMakerWindow::openProject()
+{
+    if (m_playing)
+        return;
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Open Movie Maker project file");
+    request.folder = windowSettings->read(SettingsKeys::ProjectOpenFolder, QDir::homePath());
+    request.fileName = QFileInfo(m_projectFile).completeBaseName();
+    request.filters = {projectFilter()};
+    const FileDialogAnswer answer = DialogProvider::current().openFile(this, request);
+    if (!answer.accepted())
+        return;
+    const QString path = answer.path;
+    m_projectChanged = false;
+    addRecentProject(path);
+    m_projectFile = path;
+    setWindowTitle(QStringLiteral("Movie Maker  [ ") + QFileInfo(path).fileName() +
+                   QStringLiteral(" ]"));
+    windowSettings->save(SettingsKeys::ProjectOpenFolder, folderWithSeparator(path));
+    if (readProject(path))
+        selectFirstRow();
+}
+
+void MovieMakerWindow::openRecentProject(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        UiTools::showError(QStringLiteral("File not exists !"), QStringLiteral("ERROR"), this);
+        return;
+    }
+    if (m_playing)
+        return;
+    m_projectFile = path;
+    setWindowTitle(QStringLiteral("Movie Maker - ") + QFileInfo(path).fileName());
+    m_projectChanged = false;
+    const bool read = readProject(path);
+    if (m_recent.moveToTop(path) && !m_projectsDataFolder.isEmpty())
+        m_recent.save(UserFolders::userDataDir() + QStringLiteral("recent_projects.txt"));
+    rebuildRecentMenu();
+    if (read)
+        selectFirstRow();
+}
+
+bool MovieMakerWindow::readProject(const QString &path)
+{
+    MovieProject::ReadResult result;
+    {
+        UiTools::BusyCursor busy;
+        result = MovieProject::open(path, m_projectsDataFolder);
+    }
+    // A file that could not be read at all leaves the timeline as it was; one that ended early
+    // or is damaged keeps the rows read before the fault.
+    const bool nothingRead = !result.ok() && result.errorOffset < 0 && result.rows.isEmpty();
+    if (!nothingRead) {
+        m_timeline->setUpdatesEnabled(false);
+        clearTimeline();
+        for (const MovieRow &row : result.rows)
+            appendRow(row);
+        m_timeline->setUpdatesEnabled(true);
+    }
+    if (!result.ok())
+        UiTools::showError(result.error, UiTools::TitleError, this);
+    return !nothingRead;
+}
+
+void MovieMakerWindow::addRecentProject(const QString &path)
+{
+    if (m_recent.add(path) && !m_projectsDataFolder.isEmpty())
+        m_recent.save(UserFolders::userDataDir() + QStringLiteral("recent_projects.txt"));
+    rebuildRecentMenu();
+}
+
+void MovieMakerWindow::rebuildRecentMenu()
+{
+    m_recentMenu->clear();
+    for (const QString &entry : m_recent.entries()) {
+        // The path travels in the item's data; "&" is doubled so the menu shows it.
+        QString caption = entry;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *action = m_recentMenu->addAction(m_projectIcon, caption);
+        action->setData(entry);
+        connect(action, &QAction::triggered, this, [this, entry] { openRecentProject(entry); });
+    }
+}
+
+void MovieMakerWindow::writeCSource()
+{
+    if (m_playing)
+        return;
+    QList<MovieCSource::Frame> frames;
+    const QPoint offset = m_host ? m_host->displayOffset() : QPoint();
+    for (const MovieRow &row : rows()) {
+        if (row.enabled && row.frame.size() >= 6)
+            frames.append(MovieCSource::Frame{MoviePlayer::withOffset(row.frame, offset),
+                                              MoviePlayer::keptPause(row.pauseMs)});
+    }
+    if (frames.isEmpty()) {
+        UiTools::showError(QStringLiteral("There aren't any pictures enabled on Timeline"),
+                           UiTools::TitleError, this);
+        return;
+    }
+    const QString name = m_projectFile.isEmpty() ? QStringLiteral("movie")
+                                                 : QFileInfo(m_projectFile).completeBaseName();
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Save movie as C source");
+    request.folder = windowSettings->read(SettingsKeys::SaveCSourceFolder, QDir::homePath());
+    request.fileName = name;
+    request.filters = {QStringLiteral("(C header file *.h) (*.h)")};
+    const FileDialogAnswer answer = DialogProvider::current().saveFile(this, request);
+    if (!answer.accepted())
+        return;
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".h");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(MovieCSource::generate(frames, name)) < 0 ||
+        !file.commit()) {
+        UiTools::showError(file.errorString(), UiTools::TitleError, this);
+        return;
+    }
+    windowSettings->save(SettingsKeys::SaveCSourceFolder, folderWithSeparator(path));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing, keys and the pointer
+
+bool MovieMakerWindow::mayClose()
+{
+    return !m_projectChanged ||
+           UiTools::askQuestion(
+               QStringLiteral("Movie Maker Project was changed, quit without save?   "),
+               UiTools::TitleQuestion, this) == QMessageBox::Yes;
+}
+
+void MovieMakerWindow::finishClose()
+{
+    windowSettings->save(SettingsKeys::MoviePlayInLoop, m_loop->isChecked());
+    windowSettings->save(SettingsKeys::MoviePlayReverse, m_reverse->isChecked());
+    windowSettings->save(SettingsKeys::MoviePause, m_pause->text());
+    if (m_host)
+        m_host->refreshView();
+}
+
+void MovieMakerWindow::closeEvent(QCloseEvent *event)
+{
+    stop();
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    finishClose();
+    event->accept();
+}
+
+void MovieMakerWindow::reject()
+{
+    // Escape closes as the Close button does, with the question about an unsaved project.
+    close();
+}
+
+void MovieMakerWindow::hideEvent(QHideEvent *event)
+{
+    stop();
+    QDialog::hideEvent(event);
+}
+
+void MovieMakerWindow::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_A && mods == Qt::ControlModifier) {
+        m_timeline->selectAll();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool MovieMakerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter) {
+        // The window takes the keyboard as soon as the pointer comes over it, so its keys work.
+        activateWindow();
+        return false;
+    }
+    if (watched != m_timeline->viewport())
+        return QDialog::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_dragPending = false;
+        if (mouse->button() == Qt::LeftButton && !m_playing) {
+            m_dragItem = m_timeline->itemAt(mouse->position().toPoint());
+            m_dragStart = mouse->position().toPoint();
+            m_dragPending = m_dragItem != nullptr;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint travel = mouse->position().toPoint() - m_dragStart;
+        if (m_dragPending &&
+            (qAbs(travel.x()) > DragThreshold || qAbs(travel.y()) > DragThreshold)) {
+            m_dragPending = false;
+            auto *drag = new QDrag(m_timeline);
+            auto *data = new QMimeData;
+            data->setData(QLatin1String(RowMimeType),
+                          QByteArray::number(m_timeline->indexOfTopLevelItem(m_dragItem)));
+            drag->setMimeData(data);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragPending = false;
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        QTreeWidgetItem *target = m_timeline->itemAt(drag->position().toPoint());
+        const bool ours =
+            drag->source() == m_timeline && drag->mimeData()->hasFormat(QLatin1String(RowMimeType));
+        if (ours && !m_playing && m_dragItem &&
+            (event->type() == QEvent::DragEnter || (target && target != m_dragItem)))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        QTreeWidgetItem *target = m_timeline->itemAt(drop->position().toPoint());
+        if (target && m_dragItem && target != m_dragItem && !m_playing) {
+            moveRow(m_timeline->indexOfTopLevelItem(m_dragItem),
+                    m_timeline->indexOfTopLevelItem(target));
+            drop->acceptProposedAction();
+        }
+        m_dragItem = nullptr;
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
