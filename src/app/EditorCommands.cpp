@@ -4,6 +4,7 @@
 
 #include "app/CanvasToolHost.h"
 #include "app/DialogProvider.h"
+#include "app/MovieMakerBridge.h"
 #include "app/UiTools.h"
 #include "display/SettingsWindow.h"
 #include "movie/MovieMakerWindow.h"
@@ -60,6 +61,7 @@ const CommandLook Looks[] = {
     {"doubleSizeKey", "", "", " Increase source image size ", NoFlag},
     {"halveSizeKey", "", "", " Decrease source image size ", NoFlag},
     {"cSourceKey", "", "", " Generate C source ", NoFlag},
+    {"movieMakerKey", "", "", " Movie Maker ", NoFlag},
     {"copyPicture", "", "", " Copy the picture ", NoFlag},
     {"copyView", "", "", " Copy the magnified view ", NoFlag},
     {"paste", "", "", " Paste at the top left ", NoFlag},
@@ -148,14 +150,18 @@ void MainWindow::buildCommands()
     bind("settings", call(&MainWindow::openSettings), {anyKey(Qt::Key_S)});
     bind("sourceWindow", [this](Mods mods) { toggleSourceWindow(mods & Qt::ShiftModifier); },
          {anyKey(Qt::Key_Q)});
-    bind("movieMaker",
-         [this](Mods) {
-             if (QWidget *movie = m_windows.movieMaker) {
-                 movie->show();
-                 movie->raise();
-             }
-         },
-         {anyKey(Qt::Key_M)});
+    // The button also shows the Movie Maker's logo on the display; the key only opens it.
+    const auto showMovieMaker = [this](bool withLogo) {
+        if (MovieMakerWindow *movie = m_windows.movieMaker) {
+            MovieMakerBridge::attach(movie, *this, m_windows.settings);
+            movie->show();
+            movie->raise();
+            if (withLogo)
+                movie->sendLogo(MovieMakerWindow::LogoAsset);
+        }
+    };
+    bind("movieMaker", [showMovieMaker](Mods) { showMovieMaker(true); });
+    bind("movieMakerKey", [showMovieMaker](Mods) { showMovieMaker(false); }, {anyKey(Qt::Key_M)});
     bind("about", call(&MainWindow::showAbout));
     bind("reload", [this](Mods) { m_files->reload(); }, {anyKey(Qt::Key_F5)});
     bind("zoomIn", [this](Mods) { m_view->stepMagnification(+1); },
