@@ -298,7 +298,8 @@ void MainWindow::writeSettings()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_files->keepChangesBeforeClose()) {
+    MovieMakerWindow *movie = m_windows.movieMaker;
+    if (!m_files->keepChangesBeforeClose() || (movie && !movie->mayClose())) {
         event->ignore();
         return;
     }

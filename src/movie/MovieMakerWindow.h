@@ -94,6 +94,9 @@ public:
     QString projectsDataFolder() const { return m_projectsDataFolder; }
     const RecentList &recentProjects() const { return m_recent; }
 
+    // Asks about an unsaved project (Yes/No); true when it may be left without saving.
+    bool mayClose();
+
     // Sends one of the built-in 8 x 8 pictures to the display at offset (0, 0).
     void sendLogo(const QString &assetName);
     static const QString LogoAsset;      // shown when the window is opened by its button
@@ -132,8 +135,6 @@ private:
     void writeCSource();
     // The pause typed in edTime, which shows "100" when the text was no pause.
     int typedPause();
-    // Asks about an unsaved project; true when the window may close.
-    bool mayClose();
     void finishClose();
 
     QTreeWidgetItem *appendRow(const MovieRow &row);

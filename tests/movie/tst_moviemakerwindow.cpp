@@ -8,6 +8,7 @@
 #include "app/AssetStore.h"
 #include "app/UserFolders.h"
 #include "display/DisplayFrame.h"
+#include "movie/MovieCSource.h"
 #include "movie/MovieMakerWindow.h"
 
 #include <QCheckBox>
@@ -675,6 +676,31 @@ private slots:
         QCOMPARE(m_dialogs->messages[0].text, QStringLiteral("File not exists !"));
         QCOMPARE(m_dialogs->messages[0].title, QStringLiteral("ERROR"));
         QCOMPARE(m_window->recentProjects().entries().size(), 3);
+    }
+
+    void cSourceHoldsTheEnabledFramesAtTheCurrentOffset()
+    {
+        add({picture("a.png", 8, 8, 1)}, QStringLiteral("300"));
+        add({picture("b.png", 8, 8, 2)}, QStringLiteral("400"));
+        add({picture("c.png", 8, 8, 3)}, QStringLiteral("99999"));
+        select({1});
+        emit timelineOf(*m_window)->itemDoubleClicked(timelineOf(*m_window)->topLevelItem(1), 0);
+        m_editor.offset = QPoint(5, 2);
+        const QString target = m_env.root() + QStringLiteral("/anim");
+        m_dialogs->fileAnswers.enqueue({target, 1});
+        click(*m_window, "btnMovieCSource");
+
+        QFile written(target + QStringLiteral(".h"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QList<MovieRow> rows = m_window->rows();
+        const auto at = [&](int row) {
+            QByteArray frame = rows[row].frame;
+            frame[2] = 5;
+            frame[4] = 2;
+            return frame;
+        };
+        QCOMPARE(written.readAll(),
+                 MovieCSource::generate({{at(0), 300}, {at(2), 100}}, QStringLiteral("movie")));
     }
 
     void recentListKeepsTwentyEntries()
