@@ -4,6 +4,7 @@
 #include "FrameCommand.h"
 #include "MovieCsourceCommand.h"
 #include "MovieInfoCommand.h"
+#include "PlayCommand.h"
 #include "ReadCCommand.h"
 #include "ReduceCommand.h"
 #include "SendCommand.h"
@@ -23,6 +24,7 @@ const QList<CliCommand> &cliCommands()
         {VirtualDisplayCommand::Name, VirtualDisplayCommand::Summary, VirtualDisplayCommand::run},
         {MovieInfoCommand::Name, MovieInfoCommand::Summary, MovieInfoCommand::run},
         {MovieCsourceCommand::Name, MovieCsourceCommand::Summary, MovieCsourceCommand::run},
+        {PlayCommand::Name, PlayCommand::Summary, PlayCommand::run},
     };
     return commands;
 }

@@ -105,7 +105,9 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // The arguments as given: the application object takes its own options out of argv
+    // ("-reverse", "-style", "-platform" ...), which may be ours ("--reverse").
+    QStringList args = rawArgs;
 
     if (args.isEmpty()) {
         err << "pixlorn-cli: name a command (" << commandNames()

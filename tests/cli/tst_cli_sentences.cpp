@@ -20,10 +20,11 @@ struct Run {
     QByteArray err;
 };
 
-const QStringList Commands = {QStringLiteral("reduce"),         QStringLiteral("csource"),
-                              QStringLiteral("read-c"),         QStringLiteral("frame"),
-                              QStringLiteral("setup"),          QStringLiteral("send"),
-                              QStringLiteral("virtual-display")};
+const QStringList Commands = {
+    QStringLiteral("reduce"),          QStringLiteral("csource"), QStringLiteral("read-c"),
+    QStringLiteral("frame"),           QStringLiteral("setup"),   QStringLiteral("send"),
+    QStringLiteral("virtual-display"), QStringLiteral("edit"),    QStringLiteral("movie-info"),
+    QStringLiteral("movie-csource"),   QStringLiteral("play")};
 
 quint32 crc32(const QByteArray &bytes)
 {
