@@ -40,6 +40,7 @@ const char *const HelpText =
 // The queued frames may take this long to be handed to the port, and the last one this long
 // on top of its time on the wire.
 constexpr int WriteTimeoutMs = 10000;
+constexpr int FirstFrameDelayMs = 100;
 constexpr int DrainMarginMs = 200;
 
 int failed(const QString &sentence)
@@ -153,7 +154,9 @@ int run(const QStringList &args)
                      });
     QObject::connect(&player, &MoviePlayer::ended, &playing, &QEventLoop::quit);
     QObject::connect(&link, &SerialLink::OnDisconnected, &playing, &QEventLoop::quit);
-    player.start(entries, 0);
+    // As in the Movie Maker, the first frame comes one play-timer interval (100 ms) after the
+    // start; it also gives a port that has just opened time to settle.
+    player.start(entries, FirstFrameDelayMs);
     playing.exec();
     player.stop();
     if (cliLink.lost())
