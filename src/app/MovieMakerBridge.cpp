@@ -5,8 +5,6 @@
 #include "display/SerialLink.h"
 #include "display/SettingsWindow.h"
 
-#include <QCheckBox>
-
 MovieMakerBridge::MovieMakerBridge(MainWindow &editor, SettingsWindow *settings, QObject *parent)
     : QObject(parent), m_editor(editor), m_settings(settings)
 {}
@@ -82,10 +80,7 @@ void MovieMakerBridge::showPlaybackPicture(const QString &path)
 {
     if (!m_editor.sourceWindowVisible())
         m_editor.toggleSourceWindow(false);
-    const auto *onSource =
-        m_settings ? m_settings->findChild<QCheckBox *>(QStringLiteral("cbxPlayOnSrcImg"))
-                   : nullptr;
-    if (!onSource || onSource->isChecked())
+    if (!m_settings || m_settings->playOnSourceImageChecked())
         m_editor.files().openByName(path);
 }
 

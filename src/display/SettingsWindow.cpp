@@ -270,6 +270,11 @@ bool SettingsWindow::crossDoubleWidthChecked() const
     return m_crossDoubleWidth->isChecked();
 }
 
+bool SettingsWindow::playOnSourceImageChecked() const
+{
+    return m_playOnSource->isChecked();
+}
+
 bool SettingsWindow::playOnScaledImageChecked() const
 {
     return m_playOnScaled->isChecked();

@@ -27,6 +27,7 @@ public:
     bool crossDoubleWidthChecked() const;
     bool crossDashLineChecked() const;
     ColorRef crossColor() const;
+    bool playOnSourceImageChecked() const;
     bool playOnScaledImageChecked() const;
     bool displayFromRamChecked() const;
     QString portText() const;
