@@ -54,6 +54,13 @@ QString CliLink::open()
             .arg(OpenTimeoutMs / 1000);
     if (!m_connected)
         return openFailure();
+    // A string handed over the instant the port opened has been seen to go missing on a
+    // pseudo-terminal: the port gets a moment to settle before the first bytes.
+    QEventLoop settle;
+    QObject::connect(&m_link, &SerialLink::OnDisconnected, &settle, &QEventLoop::quit);
+    QTimer::singleShot(SettleMs, &settle, &QEventLoop::quit);
+    if (!m_lost)
+        settle.exec();
     if (m_lost)
         return QStringLiteral("the port %1 hung up as soon as it opened: the display was closed "
                               "or unplugged.")

@@ -11,6 +11,8 @@ class CliLink
 public:
     // Opening a port may take this long.
     static constexpr int OpenTimeoutMs = 10000;
+    // The pause between the port opening and the first bytes.
+    static constexpr int SettleMs = 100;
 
     CliLink(QString port, int baud);
     ~CliLink();
