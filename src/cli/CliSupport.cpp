@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QSaveFile>
@@ -141,6 +142,28 @@ int failed(const char *command, const QString &sentence)
 {
     QTextStream(stderr) << "pixlorn-cli " << command << ": " << sentence.trimmed() << "\n";
     return CliExit::Failed;
+}
+
+bool parseInt(const QString &text, int *value)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+MovieProject::ReadResult readProjectRows(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MovieProject::ReadResult failed;
+        failed.error = QStringLiteral("Cannot open the project file \"%1\": %2.")
+                           .arg(shown, file.errorString());
+        return failed;
+    }
+    return MovieProject::readRows(file, shown);
 }
 
 QString reasonOr(const QString &reason, const QString &fallback)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "movie/MovieProject.h"
 #include "picture/PictureFile.h"
 
 #include <QByteArray>
@@ -53,6 +54,14 @@ int usage(const char *command, const QString &sentence);
 // The work failed: "pixlorn-cli COMMAND: SENTENCE" on standard error; returns the failure exit
 // status.
 int failed(const char *command, const QString &sentence);
+
+// A whole number, as the options that take one read it; false (value untouched) for anything
+// else.
+bool parseInt(const QString &text, int *value);
+
+// The rows of the Movie Maker project at path, written nowhere; a file that cannot be opened
+// gives the error sentence and no rows.
+MovieProject::ReadResult readProjectRows(const QString &path);
 
 // A reason from Qt or the system, or fallback when it names none ("Unknown error", empty).
 QString reasonOr(const QString &reason, const QString &fallback);

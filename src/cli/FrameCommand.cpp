@@ -46,15 +46,6 @@ int usage(const QString &sentence)
     return Cli::usage(Name, sentence);
 }
 
-bool parseInt(const QString &text, int *value)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (ok)
-        *value = v;
-    return ok;
-}
-
 } // namespace
 
 Take takeOption(const QStringList &args, int &i, FrameOptions &options, QString *error)
@@ -76,7 +67,7 @@ Take takeOption(const QStringList &args, int &i, FrameOptions &options, QString 
                 QStringLiteral("unknown mode '%1', expected true, 8bit, gray or mono").arg(value);
             return Take::Bad;
         }
-    } else if (!parseInt(value, name == QLatin1String("--x") ? &options.x : &options.y)) {
+    } else if (!Cli::parseInt(value, name == QLatin1String("--x") ? &options.x : &options.y)) {
         *error = QStringLiteral("%1 needs a whole number, not '%2'").arg(name, value);
         return Take::Bad;
     }

@@ -7,8 +7,6 @@
 #include "movie/MoviePlayer.h"
 #include "movie/MovieProject.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTextStream>
 
 #include <optional>
@@ -71,12 +69,7 @@ int run(const QStringList &args)
                 : QStringLiteral("only one PROJECT file can be given, not %1").arg(inputs.size()));
 
     const QString &path = inputs.first();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Cli::failed(Name, QStringLiteral("Cannot open the project file \"%1\": %2.")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const MovieProject::ReadResult read =
-        MovieProject::readRows(file, QDir::toNativeSeparators(path));
+    const MovieProject::ReadResult read = Cli::readProjectRows(path);
     if (!read.ok())
         return Cli::failed(Name, read.error);
 

@@ -4,8 +4,6 @@
 #include "CliSupport.h"
 #include "movie/MovieProject.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTextStream>
 
 namespace MovieInfoCommand {
@@ -62,12 +60,7 @@ int run(const QStringList &args)
             Name, QStringLiteral("only one PROJECT file can be given, not %1").arg(inputs.size()));
 
     const QString &path = inputs.first();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Cli::failed(Name, QStringLiteral("Cannot open the project file \"%1\": %2.")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const MovieProject::ReadResult read =
-        MovieProject::readRows(file, QDir::toNativeSeparators(path));
+    const MovieProject::ReadResult read = Cli::readProjectRows(path);
 
     QTextStream out(stdout);
     for (const MovieRow &row : read.rows) {

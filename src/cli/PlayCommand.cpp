@@ -7,9 +7,7 @@
 #include "movie/MovieProject.h"
 #include "movie/PlayList.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTextStream>
 #include <QTimer>
 
@@ -53,15 +51,6 @@ int usage(const QString &sentence)
     return Cli::usage(Name, sentence);
 }
 
-bool parseInt(const QString &text, int *value)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (ok)
-        *value = v;
-    return ok;
-}
-
 } // namespace
 
 int run(const QStringList &args)
@@ -100,10 +89,11 @@ int run(const QStringList &args)
         if (name == QLatin1String("--port")) {
             port = value;
         } else if (name == QLatin1String("--baud")) {
-            if (!parseInt(value, &baud) || baud <= 0)
+            if (!Cli::parseInt(value, &baud) || baud <= 0)
                 return usage(
                     QStringLiteral("--baud needs a positive whole number, not '%1'").arg(value));
-        } else if (!parseInt(value, name == QLatin1String("--x") ? &offset.rx() : &offset.ry())) {
+        } else if (!Cli::parseInt(value,
+                                  name == QLatin1String("--x") ? &offset.rx() : &offset.ry())) {
             return usage(QStringLiteral("%1 needs a whole number, not '%2'").arg(name, value));
         }
     }
@@ -116,12 +106,7 @@ int run(const QStringList &args)
                 : QStringLiteral("only one PROJECT file can be given, not %1").arg(inputs.size()));
 
     const QString &path = inputs.first();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("Cannot open the project file \"%1\": %2.")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const MovieProject::ReadResult read =
-        MovieProject::readRows(file, QDir::toNativeSeparators(path));
+    const MovieProject::ReadResult read = Cli::readProjectRows(path);
     if (!read.ok())
         return failed(read.error);
     QList<bool> enabled;

@@ -171,11 +171,16 @@ void PictureView::repaintCells(const QImage &picture, const QRect &cells)
     m_canvas->setImage(std::move(view), changed);
 }
 
-void PictureView::showPreview(const QVector<Raster::PreviewPoint> &points)
+QImage PictureView::previewCanvas()
 {
     if (m_underPreview.isNull())
         m_underPreview = m_canvas->image().copy();
-    QImage view = m_underPreview.copy();
+    return m_underPreview.copy();
+}
+
+void PictureView::showPreview(const QVector<Raster::PreviewPoint> &points)
+{
+    QImage view = previewCanvas();
     const QRect bounds = view.rect();
     for (const Raster::PreviewPoint &p : points) {
         if (bounds.contains(p.at))
@@ -186,9 +191,7 @@ void PictureView::showPreview(const QVector<Raster::PreviewPoint> &points)
 
 void PictureView::showSelectionFrame(QPoint from, QPoint to, QRgb dash, QRgb space)
 {
-    if (m_underPreview.isNull())
-        m_underPreview = m_canvas->image().copy();
-    QImage view = m_underPreview.copy();
+    QImage view = previewCanvas();
     {
         QPainter painter(&view);
         painter.setPen(QPen(QColor::fromRgb(dash), 2, Qt::SolidLine, Qt::FlatCap));
@@ -214,10 +217,8 @@ void PictureView::showSelectionFrame(QPoint from, QPoint to, QRgb dash, QRgb spa
 
 void PictureView::showFloating(const QImage &picture, QPoint cell)
 {
-    if (m_underPreview.isNull())
-        m_underPreview = m_canvas->image().copy();
     const int s = magnification();
-    QImage view = m_underPreview.copy();
+    QImage view = previewCanvas();
     {
         QPainter painter(&view);
         painter.drawImage(cell * s, ScaledView::renderScaled(picture, s));

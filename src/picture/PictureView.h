@@ -76,6 +76,8 @@ protected:
 private:
     void onTrackBarMoved();
     void drawScaled(int scale);
+    // A copy of the view as it was when the current preview began, to draw the preview on.
+    QImage previewCanvas();
     void reportCap(int requested, int effective);
 
     QFrame *m_strip = nullptr;
