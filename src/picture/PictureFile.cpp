@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
 #include <QSaveFile>
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace PictureFile {
 
@@ -81,6 +83,10 @@ quint32 le32(const uchar *p)
 quint32 be16(const uchar *p)
 {
     return (quint32(p[0]) << 8) | quint32(p[1]);
+}
+quint32 be32(const uchar *p)
+{
+    return (be16(p) << 16) | be16(p + 2);
 }
 
 // The whole file, memory-mapped where the file system allows it; for the structural checks
@@ -301,55 +307,141 @@ JpegScan scanJpeg(const uchar *d, qint64 n)
     return scan;
 }
 
-// Bits per pixel of an icon's image, from its own data (the directory's count is often 0).
-int iconImageDepth(const uchar *d, qint64 n, int index)
+// One image of an icon file, as its own header describes it.
+struct IconImage {
+    int index = 0; // in the icon's directory
+    QSize size;
+    int depth = 0; // bits per pixel
+    // Every byte the directory gives the image lies within the file.
+    bool whole = false;
+};
+
+// The size and bits per pixel in the header of the icon image at offset, read only where it lies
+// within the file's n bytes: an embedded PNG's IHDR (the directory's size bytes go up to 256
+// only, and its byte count says nothing of what the PNG inflates to), else a bitmap's
+// BITMAPINFOHEADER, whose height counts the mask below the picture too. Nothing when the header
+// is not all there or names no size.
+std::optional<IconImage> iconImageHeader(const uchar *d, qint64 n, qint64 offset)
 {
-    const qint64 entry = 6 + 16 * qint64(index);
-    if (entry + 16 > n)
-        return 0;
-    const int declared = int(le16(d + entry + 6));
-    const qint64 offset = le32(d + entry + 12);
-    if (offset + 26 <= n && std::memcmp(d + offset, PngSignature, 8) == 0) {
+    IconImage image;
+    if (offset + 8 <= n && std::memcmp(d + offset, PngSignature, 8) == 0) {
+        // Signature, the chunk's length and type, width, height, bit depth, colour type.
+        if (offset + 26 > n || std::memcmp(d + offset + 12, "IHDR", 4) != 0)
+            return std::nullopt;
+        const quint32 width = be32(d + offset + 16);
+        const quint32 height = be32(d + offset + 20);
+        if (width == 0 || height == 0 || width > quint32(std::numeric_limits<int>::max()) ||
+            height > quint32(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        image.size = QSize(int(width), int(height));
         const int bitDepth = d[offset + 24];
         switch (d[offset + 25]) {
         case 2:
-            return bitDepth * 3;
+            image.depth = bitDepth * 3;
+            break;
         case 4:
-            return bitDepth * 2;
+            image.depth = bitDepth * 2;
+            break;
         case 6:
-            return bitDepth * 4;
+            image.depth = bitDepth * 4;
+            break;
         default:
-            return bitDepth; // gray or palette
+            image.depth = bitDepth; // gray or palette
         }
+        return image;
     }
-    if (offset + 16 <= n)
-        return int(le16(d + offset + 14));
-    return declared;
+    if (offset + 40 > n || le32(d + offset) < 40)
+        return std::nullopt;
+    const qint32 width = qint32(le32(d + offset + 4));
+    const qint32 height = qint32(le32(d + offset + 8)) / 2;
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    image.size = QSize(width, height);
+    image.depth = int(le16(d + offset + 14));
+    return image;
 }
 
-// Points reader at the icon image to use: the largest by area, then the deepest, then the first.
-bool chooseIconImage(QImageReader &reader, const uchar *d, qint64 n)
+// The icon image to read, from the directory and each image's own header: the largest by area,
+// then the deepest, then the first. Nothing when no image's header can be read.
+std::optional<IconImage> chooseIconImage(const uchar *d, qint64 n)
 {
-    int best = -1;
-    qint64 bestArea = -1;
-    int bestDepth = -1;
-    const int count = reader.imageCount();
+    if (n < 6)
+        return std::nullopt;
+    const int count = int(le16(d + 4));
+    std::optional<IconImage> best;
     for (int i = 0; i < count; ++i) {
-        if (!reader.jumpToImage(i))
+        const qint64 entry = 6 + 16 * qint64(i);
+        if (entry + 16 > n)
+            break; // the directory itself is cut short
+        const qint64 length = le32(d + entry + 8);
+        const qint64 offset = le32(d + entry + 12);
+        std::optional<IconImage> image = iconImageHeader(d, n, offset);
+        if (!image)
             continue;
-        const QSize size = reader.size();
-        if (!size.isValid())
+        image->index = i;
+        image->whole = offset + length <= n;
+        if (!best) {
+            best = image;
             continue;
-        const qint64 area = qint64(size.width()) * size.height();
-        const int depth = iconImageDepth(d, n, i);
-        if (area > bestArea || (area == bestArea && depth > bestDepth)) {
-            best = i;
-            bestArea = area;
-            bestDepth = depth;
         }
+        const qint64 area = qint64(image->size.width()) * image->size.height();
+        const qint64 bestArea = qint64(best->size.width()) * best->size.height();
+        if (area > bestArea || (area == bestArea && image->depth > best->depth))
+            best = image;
     }
-    return best >= 0 && reader.jumpToImage(best);
+    return best;
 }
+
+// While it lives, what Qt's image readers say on this thread is recorded instead of printed.
+// libjpeg reports damage it works around (data that ends early, stray bytes, bad codes) only as
+// a warning and fills what it could not read with gray; this is how that is heard. Messages of
+// other kinds or from other threads go on to the handler that was installed before. Loads on
+// several threads at once share one installation.
+class ImageReaderWarnings
+{
+public:
+    ImageReaderWarnings()
+    {
+        QMutexLocker locker(&s_lock);
+        if (s_users++ == 0)
+            s_previous = qInstallMessageHandler(onMessage);
+        t_current = this;
+    }
+    ~ImageReaderWarnings()
+    {
+        t_current = nullptr;
+        QMutexLocker locker(&s_lock);
+        if (--s_users == 0)
+            qInstallMessageHandler(s_previous);
+    }
+    ImageReaderWarnings(const ImageReaderWarnings &) = delete;
+    ImageReaderWarnings &operator=(const ImageReaderWarnings &) = delete;
+
+    bool any() const { return !m_messages.isEmpty(); }
+
+private:
+    static void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (t_current && type == QtWarningMsg && context.category &&
+            qstrncmp(context.category, "qt.gui.imageio", 14) == 0) {
+            t_current->m_messages << message;
+            return;
+        }
+        QtMessageHandler previous = nullptr;
+        {
+            QMutexLocker locker(&s_lock);
+            previous = s_previous;
+        }
+        if (previous)
+            previous(type, context, message);
+    }
+
+    static inline QMutex s_lock;
+    static inline int s_users = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline thread_local ImageReaderWarnings *t_current = nullptr;
+    QStringList m_messages;
+};
 
 // The picture drawn over an opaque background, blended by its alpha channel.
 QImage overBackground(const QImage &image, QRgb background)
@@ -476,23 +568,37 @@ LoadResult load(const QString &path, const LoadOptions &options)
     QImageReader reader(&file, info.qtFormat);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
+    // Around the JPEG reader's whole work: a warning may come while it reads the header.
+    std::optional<ImageReaderWarnings> readerWarnings;
+    if (kind == Kind::Jpg)
+        readerWarnings.emplace();
 
     const FileBytes bytes(file);
-    if (kind == Kind::Ico && !chooseIconImage(reader, bytes.data(), bytes.size()))
-        return failed(path, readerReason(info, reader));
-
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return failed(path, readerReason(info, reader));
-    if (tooLarge(size))
-        return refusedSize(size);
+    if (kind == Kind::Ico) {
+        // Qt's reader gives the directory's sizes, which stop at 256, and would only learn an
+        // embedded PNG's real size by decoding it.
+        const std::optional<IconImage> icon = chooseIconImage(bytes.data(), bytes.size());
+        if (!icon)
+            return failed(
+                path,
+                QStringLiteral("%1 is damaged or cut short").arg(QLatin1String(info.theName)));
+        if (tooLarge(icon->size))
+            return refusedSize(icon->size);
+        if (!icon->whole)
+            return failed(path, QStringLiteral("%1 is cut short").arg(QLatin1String(info.theName)));
+        if (!reader.jumpToImage(icon->index))
+            return failed(path, readerReason(info, reader));
+    } else {
+        const QSize size = reader.size();
+        if (!size.isValid())
+            return failed(path, readerReason(info, reader));
+        if (tooLarge(size))
+            return refusedSize(size);
+    }
 
     JpegScan jpeg;
-    if (kind == Kind::Jpg) {
+    if (kind == Kind::Jpg)
         jpeg = scanJpeg(bytes.data(), bytes.size());
-        if (!jpeg.complete)
-            return failed(path, QStringLiteral("%1 is cut short").arg(QLatin1String(info.theName)));
-    }
     if (kind == Kind::Bmp && bmpCutShort(bytes.data(), bytes.size()))
         return failed(path, QStringLiteral("%1 is cut short").arg(QLatin1String(info.theName)));
 
@@ -517,6 +623,10 @@ LoadResult load(const QString &path, const LoadOptions &options)
         r.picture = overBackground(image, qRgb(0, 0, 0));
         r.jpeg.quality = jpeg.quality;
         r.jpeg.grayscale = jpeg.components == 1;
+        // The missing end is found by the scan too, for when Qt's warnings are switched off.
+        if (readerWarnings->any() || !jpeg.complete)
+            r.warning =
+                QStringLiteral("The JPEG file is damaged; the part that could be read is used.");
         break;
     case Kind::Ico:
         r.picture = overBackground(image, qRgb(0, 0, 0));

@@ -57,13 +57,19 @@ struct LoadResult {
     // TooLarge: exactly "Picture resolution to high: WxH". Failed: one sentence naming the file
     // and the reason. Empty otherwise.
     QString message;
+    // Ok only: one sentence, naming no file, when the file is damaged and the picture holds what
+    // could be read of it (a JPEG that ends early or holds bad data: its decoder fills what it
+    // could not read with gray). Empty otherwise.
+    QString warning;
 
     bool ok() const { return status == LoadStatus::Ok; }
 };
 
 // Reads the picture at path with the reader chosen by its lower-cased extension (".png", ".jpg",
-// ".ico", ".bmp"). An ICO holding several images gives its largest one (by area), and among
-// images of that size the one with the most bits per pixel (the first of equals).
+// ".ico", ".bmp"). An ICO holding several images gives its largest one (by area, as the images'
+// own headers give their sizes), and among images of that size the one with the most bits per
+// pixel (the first of equals). The size limit is checked on the headers, before any pixels are
+// decoded, for an ICO's chosen image too.
 LoadResult load(const QString &path, const LoadOptions &options = {});
 
 enum class Format { Png, Bmp, Jpg };

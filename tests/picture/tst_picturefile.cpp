@@ -1,5 +1,6 @@
-// Protects reading pictures into the editor (readers, size limit, alpha, refusals of bad files) and
-// writing them back (formats, PNG alpha keying, JPEG quality, files left whole on failure).
+// Protects reading pictures into the editor (readers, size limit checked on the headers, alpha,
+// refusals of bad files, damaged JPEGs opened with a warning) and writing them back (formats, PNG
+// alpha keying, JPEG quality, files left whole on failure).
 #include "picture/PictureFile.h"
 
 #include <QBuffer>
@@ -7,10 +8,13 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using PictureFile::Format;
@@ -162,6 +166,103 @@ QByteArray iconFile(const QList<QPair<QSize, QByteArray>> &images)
     return f;
 }
 
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray length(4, '\0');
+    qToBigEndian(quint32(data.size()), length.data());
+    const QByteArray body = QByteArray(type) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(body), crc.data());
+    return length + body + crc;
+}
+
+// A zlib stream of count zero bytes, small however large count is: one literal zero, then
+// copies of 258 bytes from one byte back, in one block of deflate's fixed codes.
+QByteArray zlibZeros(qint64 count)
+{
+    QByteArray out("\x78\x01", 2); // deflate, 32 KiB window, fastest
+    quint32 pending = 0;
+    int pendingBits = 0;
+    auto put = [&](quint32 value, int bits) { // header fields: least significant bit first
+        pending |= value << pendingBits;
+        pendingBits += bits;
+        while (pendingBits >= 8) {
+            out.append(char(pending & 0xFF));
+            pending >>= 8;
+            pendingBits -= 8;
+        }
+    };
+    auto putCode = [&](quint32 code, int bits) { // codes: most significant bit first
+        for (int i = bits - 1; i >= 0; --i)
+            put((code >> i) & 1u, 1);
+    };
+    put(1, 1);        // the last block
+    put(1, 2);        // fixed codes
+    putCode(0x30, 8); // literal 0
+    qint64 left = count - 1;
+    for (; left >= 258; left -= 258) {
+        putCode(0xC5, 8); // length 258
+        putCode(0, 5);    // distance 1
+    }
+    for (; left > 0; --left)
+        putCode(0x30, 8);
+    putCode(0, 7); // end of block
+    if (pendingBits > 0)
+        out.append(char(pending & 0xFF));
+    QByteArray adler(4, '\0'); // over zeros: a stays 1, b adds 1 per byte
+    qToBigEndian(quint32(((count % 65521) << 16) | 1u), adler.data());
+    return out + adler;
+}
+
+// A black 8-bit RGBA PNG of w x h made without ever holding its pixels; pixelData false leaves
+// out everything after the header, as in a file cut short.
+QByteArray blackPng(int w, int h, bool pixelData = true)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(w), header.data());
+    qToBigEndian(quint32(h), header.data() + 4);
+    header[8] = 8; // bits per channel
+    header[9] = 6; // RGBA
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+    if (pixelData)
+        png += pngChunk("IDAT", zlibZeros(qint64(h) * (1 + 4 * qint64(w)))) +
+               pngChunk("IEND", QByteArray());
+    return png;
+}
+
+// A bitmap icon image's header alone: w x h (the stored height counts the mask too), no pixels.
+QByteArray iconBitmapHeader(int w, int h)
+{
+    QByteArray b;
+    append32(b, 40);
+    append32(b, quint32(w));
+    append32(b, quint32(h * 2));
+    append16(b, 1);
+    append16(b, 24);
+    for (int i = 0; i < 6; ++i)
+        append32(b, 0);
+    return b;
+}
+
+// The most memory this process has held so far, in KiB.
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 } // namespace
 
 class TestPictureFile : public QObject
@@ -183,6 +284,10 @@ private slots:
     void pngAlphaOverBlackOrTransparentColour_data();
     void pngAlphaOverBlackOrTransparentColour();
     void iconTakesLargestThenDeepestImage();
+    void iconTooLargeRefusedBeforeDecoding_data();
+    void iconTooLargeRefusedBeforeDecoding();
+    void iconWithImagesOutsideTheFileFails_data();
+    void iconWithImagesOutsideTheFileFails();
     void sizeGuard_data();
     void sizeGuard();
     void hugeHeaderRefusedWithoutDecoding_data();
@@ -190,6 +295,8 @@ private slots:
     void upperCaseExtensionUsesItsReader();
     void unknownExtensionReadsNothing_data();
     void unknownExtensionReadsNothing();
+    void damagedJpegOpensWithWarning_data();
+    void damagedJpegOpensWithWarning();
     void badInputFails_data();
     void badInputFails();
     void unreadableFileFails();
@@ -255,6 +362,7 @@ void TestPictureFile::jpegRoundTripIsClose()
     QCOMPARE(loaded.picture.format(), QImage::Format_RGB32);
     QCOMPARE(loaded.picture.size(), picture.size());
     QVERIFY(meanChannelError(loaded.picture, picture) < 4.0);
+    QVERIFY2(loaded.warning.isEmpty(), qPrintable(loaded.warning));
 }
 
 void TestPictureFile::jpegQualityIsRecordedAndCarriedOver_data()
@@ -404,6 +512,84 @@ void TestPictureFile::iconTakesLargestThenDeepestImage()
     QVERIFY2(two.ok(), qPrintable(two.message));
     QCOMPARE(two.picture.size(), QSize(32, 32));
     QCOMPARE(two.picture.pixel(0, 31), qRgb(0, 255, 0));
+
+    // A 256 x 256 image, whose directory entry says 0 x 0, is larger than the 48 x 48 one.
+    QVERIFY(writeBytes(path("big.ico"), iconFile({
+                                            {QSize(48, 48), iconBitmap(48, 48, qRgb(0, 255, 0))},
+                                            {QSize(256, 256), iconPng(256, 256, qRgb(255, 0, 0))},
+                                        })));
+    const PictureFile::LoadResult big = PictureFile::load(path("big.ico"));
+    QVERIFY2(big.ok(), qPrintable(big.message));
+    QCOMPARE(big.picture.size(), QSize(256, 256));
+    QCOMPARE(big.picture.pixel(200, 200), qRgb(255, 0, 0));
+}
+
+void TestPictureFile::iconTooLargeRefusedBeforeDecoding_data()
+{
+    QTest::addColumn<QByteArray>("ico");
+    QTest::addColumn<QString>("message");
+    const QByteArray hugePng = blackPng(5650, 5650);
+    QVERIFY(hugePng.size() < 1024 * 1024);
+    // The directory's size bytes cannot tell: 0 x 0 (256) or anything else the maker wrote.
+    QTest::newRow("huge png") << iconFile({{QSize(256, 256), hugePng}})
+                              << "Picture resolution to high: 5650x5650";
+    QTest::newRow("huge png beside small images, directory says 16 x 16")
+        << iconFile({{QSize(32, 32), iconBitmap(32, 32, qRgb(0, 255, 0))},
+                     {QSize(16, 16), hugePng},
+                     {QSize(48, 48), iconPng(48, 48, qRgb(255, 0, 0))}})
+        << "Picture resolution to high: 5650x5650";
+    // Only the header is there: a decoder would call the file damaged, the size check comes
+    // first.
+    QTest::newRow("png header only") << iconFile({{QSize(256, 256), blackPng(1281, 20, false)}})
+                                     << "Picture resolution to high: 1281x20";
+    QTest::newRow("bitmap header only")
+        << iconFile({{QSize(16, 16), iconBitmap(16, 16, qRgb(1, 2, 3))},
+                     {QSize(0, 0), iconBitmapHeader(2000, 1500)}})
+        << "Picture resolution to high: 2000x1500";
+    QByteArray beyondFile = iconFile({{QSize(256, 256), blackPng(3000, 10, false)}});
+    beyondFile.replace(6 + 8, 4, QByteArray("\x00\x00\x00\x7F", 4)); // 2 GiB of bytes
+    QTest::newRow("byte count beyond the file")
+        << beyondFile << "Picture resolution to high: 3000x10";
+}
+
+void TestPictureFile::iconTooLargeRefusedBeforeDecoding()
+{
+    QFETCH(QByteArray, ico);
+    QFETCH(QString, message);
+    QVERIFY(writeBytes(path("huge.ico"), ico));
+    const long peakBefore = peakMemoryKiB();
+    const PictureFile::LoadResult loaded = PictureFile::load(path("huge.ico"));
+    QCOMPARE(loaded.status, LoadStatus::TooLarge);
+    QCOMPARE(loaded.message, message);
+    QVERIFY(loaded.picture.isNull());
+    // Decoding 5650 x 5650 pixels would take 120 MiB or more at once.
+    QVERIFY2(peakMemoryKiB() - peakBefore < 32 * 1024,
+             qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakMemoryKiB() - peakBefore)));
+}
+
+void TestPictureFile::iconWithImagesOutsideTheFileFails_data()
+{
+    QTest::addColumn<QByteArray>("ico");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good = iconFile({{QSize(16, 16), iconBitmap(16, 16, qRgb(1, 2, 3))}});
+    QByteArray offsetBeyond = good;
+    offsetBeyond.replace(6 + 12, 4, QByteArray("\xF0\xFF\xFF\xFF", 4));
+    QTest::newRow("offset beyond the file") << offsetBeyond << "the icon is damaged or cut short";
+    QTest::newRow("image cut short") << good.left(good.size() - 10) << "the icon is cut short";
+    QTest::newRow("directory cut short") << good.left(6 + 10) << "the icon is damaged or cut short";
+    QTest::newRow("header cut short")
+        << good.left(6 + 16 + 20) << "the icon is damaged or cut short";
+}
+
+void TestPictureFile::iconWithImagesOutsideTheFileFails()
+{
+    QFETCH(QByteArray, ico);
+    QFETCH(QString, reason);
+    QVERIFY(writeBytes(path("bad.ico"), ico));
+    const PictureFile::LoadResult loaded = PictureFile::load(path("bad.ico"));
+    QCOMPARE(loaded.status, LoadStatus::Failed);
+    QVERIFY(loaded.picture.isNull());
+    QVERIFY2(loaded.message.contains(reason), qPrintable(loaded.message));
 }
 
 void TestPictureFile::sizeGuard_data()
@@ -508,6 +694,51 @@ void TestPictureFile::unknownExtensionReadsNothing()
     QVERIFY(loaded.message.isEmpty());
 }
 
+void TestPictureFile::damagedJpegOpensWithWarning_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("qtWarningsOn");
+    const QByteArray jpg = encoded(photoLike(64, 48), "jpeg");
+    const QByteArray bigJpg = encoded(photoLike(256, 192), "jpeg");
+    // After the start-of-scan segment of three components.
+    const qsizetype data = jpg.indexOf(QByteArray("\xFF\xDA", 2)) + 14;
+    // libjpeg warns about each of these and fills what it could not read with gray.
+    QTest::newRow("cut at 60 %") << bigJpg.left(bigJpg.size() * 6 / 10) << QSize(256, 192) << true;
+    QTest::newRow("cut 300 bytes before its end")
+        << bigJpg.left(bigJpg.size() - 300) << QSize(256, 192) << true;
+    QTest::newRow("restart marker in the data")
+        << QByteArray(jpg).insert(data + 100, QByteArray("\xFF\xD3", 2)) << QSize(64, 48) << true;
+    QTest::newRow("stray bytes before the end marker")
+        << QByteArray(jpg).insert(jpg.size() - 2, QByteArray("junkjunk")) << QSize(64, 48) << true;
+    // With Qt's warnings switched off, a file that ends early is still found out.
+    QTest::newRow("cut at 60 %, Qt's warnings off")
+        << bigJpg.left(bigJpg.size() * 6 / 10) << QSize(256, 192) << false;
+}
+
+void TestPictureFile::damagedJpegOpensWithWarning()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(bool, qtWarningsOn);
+    // libjpeg's own words do not reach the log: the warning says it once.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    QVERIFY(writeBytes(path("damaged.jpg"), bytes));
+    if (!qtWarningsOn)
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    const PictureFile::LoadResult loaded = PictureFile::load(path("damaged.jpg"));
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+    QCOMPARE(loaded.openedAs, QStringLiteral("jpg"));
+    QCOMPARE(loaded.warning,
+             QStringLiteral("The JPEG file is damaged; the part that could be read is used."));
+    QVERIFY(loaded.message.isEmpty());
+    // Full size, and what lies before the damage is the picture that was written.
+    QCOMPARE(loaded.picture.size(), size);
+    const QImage written = photoLike(size.width(), size.height());
+    QVERIFY(meanChannelError(loaded.picture.copy(0, 0, 8, 8), written.copy(0, 0, 8, 8)) < 4.0);
+}
+
 void TestPictureFile::badInputFails_data()
 {
     QTest::addColumn<QString>("name");
@@ -527,11 +758,9 @@ void TestPictureFile::badInputFails_data()
     QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 2) << "cut short";
     QTest::newRow("png cut in its header") << "head.png" << png.left(20) << "cut short";
     QTest::newRow("truncated bmp") << "cut.bmp" << bmp.left(bmp.size() - 100) << "cut short";
-    QTest::newRow("truncated jpg") << "cut.jpg" << jpg.left(jpg.size() * 2 / 3) << "cut short";
-    // libjpeg only warns when the data ends early and fills the rest with gray.
-    const QByteArray bigJpg = encoded(photoLike(256, 192), "jpeg");
-    QTest::newRow("jpg cut in its data")
-        << "data.jpg" << bigJpg.left(bigJpg.size() - 300) << "the JPEG picture is cut short";
+    // Cut before its pixel data begins: nothing to show.
+    const qsizetype scan = jpg.indexOf(QByteArray("\xFF\xDA", 2));
+    QTest::newRow("jpg cut in its header") << "head.jpg" << jpg.left(scan) << "JPEG";
     QTest::newRow("empty png") << "empty.png" << QByteArray("") << "empty";
     QTest::newRow("empty bmp") << "empty.bmp" << QByteArray("") << "empty";
     QTest::newRow("random bytes bmp") << "noise.bmp" << noise << "not a BMP picture";
