@@ -110,10 +110,17 @@ LibraryOutputMuffle::~LibraryOutputMuffle()
 #endif
 }
 
-PictureFile::LoadResult loadPicture(const QString &path)
+PictureFile::LoadResult loadPicture(const char *command, const QString &path)
 {
-    const LibraryOutputMuffle muffle;
-    return PictureFile::load(path);
+    PictureFile::LoadResult loaded;
+    {
+        const LibraryOutputMuffle muffle;
+        loaded = PictureFile::load(path);
+    }
+    if (loaded.ok() && !loaded.warning.isEmpty())
+        warn(command,
+             QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), loaded.warning));
+    return loaded;
 }
 
 PictureFile::SaveResult savePicture(const QString &path, PictureFile::Format format,
@@ -142,6 +149,11 @@ int failed(const char *command, const QString &sentence)
 {
     QTextStream(stderr) << "pixlorn-cli " << command << ": " << sentence.trimmed() << "\n";
     return CliExit::Failed;
+}
+
+void warn(const char *command, const QString &sentence)
+{
+    QTextStream(stderr) << "pixlorn-cli " << command << ": warning: " << sentence.trimmed() << "\n";
 }
 
 bool parseInt(const QString &text, int *value)

@@ -33,8 +33,10 @@ private:
     int m_saved = -1;
 };
 
-// PictureFile::load and PictureFile::save with the libraries muffled.
-PictureFile::LoadResult loadPicture(const QString &path);
+// PictureFile::load with the libraries muffled. A picture read from a damaged file (a JPEG that
+// ends early) comes back with its warning written as command's warning sentence.
+PictureFile::LoadResult loadPicture(const char *command, const QString &path);
+// PictureFile::save with the libraries muffled.
 PictureFile::SaveResult savePicture(const QString &path, PictureFile::Format format,
                                     const QImage &picture);
 
@@ -54,6 +56,10 @@ int usage(const char *command, const QString &sentence);
 // The work failed: "pixlorn-cli COMMAND: SENTENCE" on standard error; returns the failure exit
 // status.
 int failed(const char *command, const QString &sentence);
+
+// The work goes on, but the user should know: "pixlorn-cli COMMAND: warning: SENTENCE" on
+// standard error.
+void warn(const char *command, const QString &sentence);
 
 // A whole number, as the options that take one read it; false (value untouched) for anything
 // else.

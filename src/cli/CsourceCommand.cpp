@@ -103,7 +103,7 @@ int CsourceCommand::run(const QStringList &args)
         return usageError(QStringLiteral("The file name given with -o is empty"));
 
     const QString input = inputs.first();
-    const PictureFile::LoadResult loaded = Cli::loadPicture(input);
+    const PictureFile::LoadResult loaded = Cli::loadPicture(CsourceCommand::Name, input);
     if (loaded.status == PictureFile::LoadStatus::UnknownExtension)
         return failure(QStringLiteral("Cannot open %1: its extension is not one of the picture "
                                       "formats read (.png, .jpg, .ico, .bmp).")

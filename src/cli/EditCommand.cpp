@@ -64,6 +64,7 @@ const char *const HelpText =
     "Coordinates are picture pixels, 0,0 at the top left.\n"
     "\n"
     "INPUT is opened as the editor opens pictures (.png, .jpg, .bmp, .ico; at most 1280 x 1024).\n"
+    "A damaged JPEG that still gives a picture is used, with a warning on standard error.\n"
     "\n"
     "Exit status: 0 written, 1 INPUT could not be read, an edit was refused or OUT could not be\n"
     "written (nothing is written then), 2 wrong usage.\n";
@@ -223,7 +224,7 @@ Operation pasteOperation(const std::shared_ptr<Paste> &paste)
 {
     return [paste](const QImage &in, const Settings &, QString *refusal) {
         QImage pasted;
-        if (!FrameCommand::loadPicture(paste->file, &pasted, refusal))
+        if (!FrameCommand::loadPicture(EditCommand::Name, paste->file, &pasted, refusal))
             return QImage();
         QImage out = in.convertToFormat(QImage::Format_RGB32);
         Transparency::drawBitmapTransparent(paste->at.x(), paste->at.y(), paste->transparent,
@@ -370,7 +371,7 @@ int run(const QStringList &args)
 
     QImage picture;
     QString error;
-    if (!FrameCommand::loadPicture(inputs.first(), &picture, &error))
+    if (!FrameCommand::loadPicture(Name, inputs.first(), &picture, &error))
         return failed(error);
     for (const Operation &operation : operations) {
         QString refusal;

@@ -30,6 +30,7 @@ const char *const HelpText =
     "  -h, --help    show this text\n"
     "\n"
     "INPUT is opened as the editor opens pictures (.png, .jpg, .bmp, .ico; at most 1280 x 1024).\n"
+    "A damaged JPEG that still gives a picture is used, with a warning on standard error.\n"
     "The frame is written whatever its size; 'send' applies the editor's limits.\n"
     "\n"
     "Exit status: 0 written, 1 INPUT could not be read or OUT could not be written, 2 wrong "
@@ -74,9 +75,9 @@ Take takeOption(const QStringList &args, int &i, FrameOptions &options, QString 
     return Take::Taken;
 }
 
-bool loadPicture(const QString &path, QImage *picture, QString *error)
+bool loadPicture(const char *command, const QString &path, QImage *picture, QString *error)
 {
-    const PictureFile::LoadResult loaded = Cli::loadPicture(path);
+    const PictureFile::LoadResult loaded = Cli::loadPicture(command, path);
     if (loaded.ok()) {
         *picture = loaded.picture;
         return true;
@@ -129,7 +130,7 @@ int run(const QStringList &args)
 
     QImage picture;
     QString error;
-    if (!loadPicture(inputs.first(), &picture, &error))
+    if (!loadPicture(Name, inputs.first(), &picture, &error))
         return failed(error);
     const QByteArray frame = DisplayFrame::build(picture, options.mode, options.x, options.y);
 

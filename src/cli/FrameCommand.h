@@ -27,7 +27,8 @@ enum class Take { NotMine, Taken, Bad };
 // the usage sentence.
 Take takeOption(const QStringList &args, int &i, FrameOptions &options, QString *error);
 
-// Loads path as the editor opens pictures; on failure *error is one sentence.
-bool loadPicture(const QString &path, QImage *picture, QString *error);
+// Loads path as the editor opens pictures; on failure *error is one sentence. A damaged file
+// that still gave a picture is warned about in command's name.
+bool loadPicture(const char *command, const QString &path, QImage *picture, QString *error);
 
 } // namespace FrameCommand

@@ -26,6 +26,7 @@ const char *const HelpText =
     "  -h, --help    show this text\n"
     "\n"
     "INPUT is opened as the editor opens pictures (.png, .jpg, .bmp, .ico; at most 1280 x 1024).\n"
+    "A damaged JPEG that still gives a picture is used, with a warning on standard error.\n"
     "A picture stored with its own palette (a 1-, 4- or 8-bit BMP) is written unchanged.\n"
     "PNG and BMP files are written with a palette of the reduced colours.\n"
     "\n"
@@ -89,7 +90,7 @@ int run(const QStringList &args)
         return usage(QStringLiteral("OUT must end in .png, .bmp or .jpg"));
 
     const QString &inPath = inputs.first();
-    const PictureFile::LoadResult loaded = Cli::loadPicture(inPath);
+    const PictureFile::LoadResult loaded = Cli::loadPicture(Name, inPath);
     if (!loaded.ok()) {
         if (!loaded.message.isEmpty())
             return failed(loaded.message);

@@ -106,7 +106,7 @@ int run(const QStringList &args)
 
     QImage picture;
     QString error;
-    if (!FrameCommand::loadPicture(inputs.first(), &picture, &error))
+    if (!FrameCommand::loadPicture(Name, inputs.first(), &picture, &error))
         return failed(error);
     // The size guard comes first, as in the editor, which never builds a frame it would refuse.
     QByteArray frame;

@@ -69,7 +69,7 @@ void PictureFileCommands::loadRecentList(const QString &userDataDir)
     rebuildRecentMenu();
 }
 
-bool PictureFileCommands::load(const QString &name)
+bool PictureFileCommands::load(const QString &name, QString *warning)
 {
     PictureFile::LoadResult result;
     {
@@ -87,6 +87,7 @@ bool PictureFileCommands::load(const QString &name)
         break;
     }
     m_host.pictureLoaded(result.picture);
+    *warning = result.warning;
     return true;
 }
 
@@ -111,10 +112,14 @@ void PictureFileCommands::open()
     addRecent(name);
     m_document.resetHistory();
     store.saveText(SettingsKeys::OpenFolder, folderWithSeparator(name));
-    if (!load(name))
+    QString warning;
+    if (!load(name, &warning))
         return;
     m_document.setFileName(name);
     m_host.refreshView();
+    // After the refresh, whose note about the display would cover it.
+    if (!warning.isEmpty())
+        m_host.showStatusMessage(warning);
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     m_host.restoreTool(true);
@@ -124,13 +129,16 @@ void PictureFileCommands::openByName(const QString &name)
 {
     m_host.suspendTool();
     m_document.resetHistory();
-    if (!load(name))
+    QString warning;
+    if (!load(name, &warning))
         return;
     const bool playing = m_host.playing();
-    if (playing && !m_host.showWhilePlaying())
-        return;
-    m_document.setFileName(name);
-    m_host.refreshView();
+    if (!playing || m_host.showWhilePlaying()) {
+        m_document.setFileName(name);
+        m_host.refreshView();
+    }
+    if (!warning.isEmpty())
+        m_host.showStatusMessage(warning);
     if (!playing)
         m_host.restoreTool(false);
 }

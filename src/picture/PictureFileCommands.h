@@ -28,6 +28,8 @@ public:
     virtual void pictureLoaded(const QImage &picture) = 0;
     // The view, caption and display show the document again.
     virtual void refreshView() = 0;
+    // A short message in status panel 1, for a while.
+    virtual void showStatusMessage(const QString &text) = 0;
     // The open dialog is about to show: the pen, with the hand cursor over the view.
     virtual void beginOpen() = 0;
     // No tool until the open is done; the pen now, or after a moment (the dialog's click must
@@ -63,7 +65,9 @@ public:
     bool keepChangesBeforeClose();
 
 private:
-    bool load(const QString &name);
+    // False when nothing was read into the document; *warning gets what the user should know
+    // about a picture that was read (empty when nothing).
+    bool load(const QString &name, QString *warning);
     bool write(const QString &name, PictureFile::Format format, const QImage *picture);
     QString askSaveName(const QString &title, int *filterIndex);
     void addRecent(const QString &name);

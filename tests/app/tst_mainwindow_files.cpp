@@ -1,6 +1,7 @@
 // Protects the main window's picture commands as the user runs them: open through the dialog
 // and from the recent menu, F5, the three saves with their dialogs, the New picture command,
-// and undo/redo with their buttons, including refusals, damaged files and Cancel.
+// and undo/redo with their buttons, including refusals, damaged files (a JPEG that still shows
+// opens with a warning in status panel 1) and Cancel.
 #include "Controls.h"
 #include "EditorSteps.h"
 #include "ScriptedDialogs.h"
@@ -176,6 +177,8 @@ private slots:
         QCOMPARE(control<ImageControl>(form(), "Image2")->size(),
                  QSize(24, 12) * form()->view().magnification());
         QCOMPARE(recentMenuPaths().value(0), p);
+        QVERIFY2(!form()->statusPanelText(1).contains(QLatin1String("damaged")),
+                 qPrintable(form()->statusPanelText(1)));
         QCOMPARE(SettingsStore().readText(QStringLiteral("open_dir"), QString()),
                  QDir::toNativeSeparators(dir) + QDir::separator());
         // No tool until the short timer gives the pen back.
@@ -198,6 +201,34 @@ private slots:
         openThroughDialog(f.fileName());
         QCOMPARE(form()->document().openedAs(), QStringLiteral("ico"));
         QVERIFY(sameRgb(form()->document().picture(), large));
+    }
+
+    void damagedJpegOpensWithAWarning()
+    {
+        const QString warning =
+            QStringLiteral("The JPEG file is damaged; the part that could be read is used.");
+        QByteArray jpg;
+        QBuffer buffer(&jpg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(patterned(160, 120).save(&buffer, "JPG"));
+        const QString p = path(QStringLiteral("cut.jpg"));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(jpg.left(jpg.size() * 6 / 10));
+        f.close();
+
+        openThroughDialog(p);
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(form()->document().picture().size(), QSize(160, 120));
+        QCOMPARE(form()->document().fileName(), p);
+        QCOMPARE(form()->statusPanelText(1), warning);
+        QTRY_COMPARE(form()->currentTool(), t_pen);
+
+        // Once the message has gone, F5 reads the file again and warns again.
+        QTRY_VERIFY(form()->statusPanelText(1) != warning);
+        QTest::keyClick(form(), Qt::Key_F5);
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(form()->statusPanelText(1), warning);
     }
 
     void cancelLeavesThePictureButEmptiesTheClipboard()
@@ -230,6 +261,11 @@ private slots:
         QTest::newRow("empty") << "empty.bmp" << QByteArray() << "empty.bmp";
         QTest::newRow("jpg named png")
             << "photo.png" << QByteArray("\xFF\xD8\xFF\xE0garbage", 12) << "photo.png";
+        QByteArray noise(2000, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919) % 251);
+        QTest::newRow("garbage jpg")
+            << "noise.jpg" << QByteArray("\xFF\xD8\xFF", 3) + noise << "noise.jpg";
     }
 
     void refusedPicturesChangeNothingButTheRecentList()

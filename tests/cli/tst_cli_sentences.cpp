@@ -1,6 +1,7 @@
 // Protects what every pixlorn-cli command says: a failure is one line on standard error, named
 // after its command, with a reason a user understands and none of the libraries' own lines
-// (libpng, QImage, the platform plugin); a success says nothing; `help` works like --help.
+// (libpng, libjpeg, QImage, the platform plugin); a success says nothing, except one warning
+// line for a damaged JPEG that still gave a picture; `help` works like --help.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +92,9 @@ QStringList commandOn(const QString &command, const QString &input, const QDir &
     if (command == QLatin1String("reduce"))
         return {command, QStringLiteral("--mode"), QStringLiteral("gray"),
                 input,   QStringLiteral("-o"),     dir.filePath(QStringLiteral("out.png"))};
+    if (command == QLatin1String("edit"))
+        return {command, input, QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png")),
+                QStringLiteral("--flip")};
     // The picture is read before the port is looked at.
     return {command, QStringLiteral("--port"), dir.filePath(QStringLiteral("no-port")), input};
 }
@@ -191,6 +195,77 @@ private slots:
         for (const char *library : {"libpng", "QImage::", "qt.", "Unknown error"})
             QVERIFY2(!r.err.contains(library), r.err.constData());
         QVERIFY(r.out.isEmpty());
+        QCOMPARE(outDir.entryList(QDir::Files), QStringList());
+    }
+
+    void damagedJpegWarnsAndGoesOn_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("output"); // what the command writes in its folder
+        QTest::newRow("frame") << QStringLiteral("frame") << QStringLiteral("out.bin");
+        QTest::newRow("csource") << QStringLiteral("csource") << QStringLiteral("out.h");
+        QTest::newRow("reduce") << QStringLiteral("reduce") << QStringLiteral("out.png");
+        QTest::newRow("edit") << QStringLiteral("edit") << QStringLiteral("out.png");
+    }
+
+    void damagedJpegWarnsAndGoesOn()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, output);
+        // Large enough that 60 % of the file lies past its headers.
+        QImage picture(160, 120, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 6, y * 10, (x * y) & 0xFF));
+        QByteArray jpg;
+        QBuffer buffer(&jpg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "JPG"));
+        const QString input = m_dir.filePath(QStringLiteral("cut.jpg"));
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(jpg.left(jpg.size() * 6 / 10));
+        file.close();
+        const QDir outDir(m_dir.filePath(QStringLiteral("warned-") + command));
+        QVERIFY(QDir(m_dir.path()).mkpath(outDir.dirName()));
+
+        const Run r = cli(commandOn(command, input, outDir));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(isOneLine(r.err), r.err.constData());
+        QCOMPARE(r.err, "pixlorn-cli " + command.toUtf8() + ": warning: \"" + input.toUtf8() +
+                            "\": The JPEG file is damaged; the part that could be read is used.\n");
+        QVERIFY(QFileInfo(outDir.filePath(output)).size() > 0);
+    }
+
+    void undecodableJpegGivesOneSentence_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"frame", "csource", "reduce", "edit", "send"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    void undecodableJpegGivesOneSentence()
+    {
+        QFETCH(QString, command);
+        QByteArray noise(3000, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919) % 251);
+        const QString input = m_dir.filePath(QStringLiteral("noise.jpg"));
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xFF\xD8\xFF", 3) + noise);
+        file.close();
+        const QDir outDir(m_dir.filePath(QStringLiteral("refused-") + command));
+        QVERIFY(QDir(m_dir.path()).mkpath(outDir.dirName()));
+
+        const Run r = cli(commandOn(command, input, outDir));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(isOneLine(r.err), r.err.constData());
+        QVERIFY2(r.err.startsWith("pixlorn-cli " + command.toUtf8() + ": Cannot open \"" +
+                                  input.toUtf8() + "\": the JPEG picture is damaged"),
+                 r.err.constData());
+        for (const char *library : {"Corrupt JPEG", "qt.", "warning"})
+            QVERIFY2(!r.err.contains(library), r.err.constData());
         QCOMPARE(outDir.entryList(QDir::Files), QStringList());
     }
 
