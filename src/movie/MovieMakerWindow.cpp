@@ -8,26 +8,23 @@
 #include "app/WindowSettings.h"
 #include "movie/MovieCSource.h"
 #include "movie/MoviePlayer.h"
+#include "movie/MovieTimeline.h"
 #include "movie/PlayList.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -40,9 +37,6 @@ namespace {
 
 constexpr int MaxAddWidth = 64;
 constexpr int MaxAddHeight = 16;
-// A press must travel further than this before it becomes a reordering drag.
-constexpr int DragThreshold = 5;
-const char RowMimeType[] = "application/x-pixlorn-timeline-row";
 
 QString projectFilter()
 {
@@ -54,73 +48,22 @@ QString folderWithSeparator(const QString &fileName)
     return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()) + QDir::separator();
 }
 
-// The timeline's small pictures, drawn here so the window needs no image files.
-QIcon drawnIcon(const std::function<void(QPainter &)> &draw)
+// The recent menu's small picture, drawn here so the window needs no image files.
+QIcon projectIcon()
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
+    QPainter p(&pixmap);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.drawRect(QRectF(1, 3, 14, 10));
+    p.setBrush(Qt::white);
+    for (int x = 2; x < 15; x += 3) {
+        p.drawRect(QRectF(x, 4, 1.5, 1.5));
+        p.drawRect(QRectF(x, 10.5, 1.5, 1.5));
+    }
     return QIcon(pixmap);
 }
-
-QIcon enabledIcon()
-{
-    return drawnIcon([](QPainter &p) {
-        p.setPen(QPen(QColor(0x1E, 0x80, 0x30), 1));
-        p.setBrush(QColor(0x3C, 0xC0, 0x50));
-        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({QPointF(6, 4.5), QPointF(11.5, 8), QPointF(6, 11.5)}));
-    });
-}
-
-QIcon disabledIcon()
-{
-    return drawnIcon([](QPainter &p) {
-        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-        p.setBrush(QColor(0xD8, 0xD8, 0xD8));
-        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-        p.setPen(QPen(QColor(0xC0, 0x20, 0x20), 2));
-        p.drawLine(QPointF(5, 5), QPointF(11, 11));
-        p.drawLine(QPointF(11, 5), QPointF(5, 11));
-    });
-}
-
-QIcon projectIcon()
-{
-    return drawnIcon([](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x30, 0x30, 0x30));
-        p.drawRect(QRectF(1, 3, 14, 10));
-        p.setBrush(Qt::white);
-        for (int x = 2; x < 15; x += 3) {
-            p.drawRect(QRectF(x, 4, 1.5, 1.5));
-            p.drawRect(QRectF(x, 10.5, 1.5, 1.5));
-        }
-    });
-}
-
-// Draws the cell, then its right and bottom edges, so the timeline reads as a grid.
-class GridDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
-        const QRect r = option.rect;
-        painter->drawLine(r.topRight(), r.bottomRight());
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
-        painter->restore();
-    }
-};
 
 } // namespace
 
@@ -132,8 +75,6 @@ MovieMakerWindow::MovieMakerWindow(QWidget *parent)
     resize(640, 480);
     windowSettings = new WindowSettings(this);
 
-    m_enabledIcon = enabledIcon();
-    m_disabledIcon = disabledIcon();
     m_projectIcon = projectIcon();
 
     m_player = new MoviePlayer(this);
@@ -219,35 +160,13 @@ void MovieMakerWindow::buildControls()
         m_actionInfo->hide();
     });
 
-    m_timeline = new QTreeWidget(this);
-    m_timeline->setObjectName(QStringLiteral("ListView1"));
-    m_timeline->setColumnCount(ColumnCount);
-    m_timeline->setHeaderLabels({QString(), QStringLiteral("File name"), QStringLiteral("Res"),
-                                 QStringLiteral("Time ms"), QStringLiteral("Path"), QString()});
-    m_timeline->headerItem()->setTextAlignment(ResolutionColumn, Qt::AlignRight | Qt::AlignVCenter);
-    m_timeline->headerItem()->setTextAlignment(PauseColumn, Qt::AlignRight | Qt::AlignVCenter);
-    m_timeline->header()->setMinimumSectionSize(16);
-    m_timeline->setColumnWidth(EnabledColumn, 24);
-    m_timeline->setColumnWidth(FileNameColumn, 220);
-    m_timeline->setColumnWidth(ResolutionColumn, 55);
-    m_timeline->setColumnWidth(PauseColumn, 80);
-    m_timeline->setColumnHidden(FrameColumn, true);
-    m_timeline->header()->setStretchLastSection(true);
-    m_timeline->header()->setSectionsClickable(false);
-    m_timeline->setSortingEnabled(false);
-    m_timeline->setRootIsDecorated(false);
-    m_timeline->setUniformRowHeights(true);
-    m_timeline->setAllColumnsShowFocus(true);
-    m_timeline->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_timeline->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_timeline->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_timeline->setItemDelegate(new GridDelegate(m_timeline));
-    m_timeline->viewport()->setAcceptDrops(true);
+    m_timeline = new MovieTimeline(this);
+    connect(m_timeline, &MovieTimeline::rowChosen, this, [this](const QString &path) {
+        if (m_host)
+            m_host->openPictureFile(path);
+    });
+    connect(m_timeline, &MovieTimeline::rowsEdited, this, [this] { m_projectChanged = true; });
     m_timeline->viewport()->installEventFilter(this);
-    connect(m_timeline, &QTreeWidget::itemSelectionChanged, this,
-            &MovieMakerWindow::onSelectionChanged);
-    connect(m_timeline, &QTreeWidget::itemDoubleClicked, this,
-            &MovieMakerWindow::toggleFirstSelected);
 
     auto *bottomPanel = new QFrame(this);
     bottomPanel->setObjectName(QStringLiteral("Panel2"));
@@ -302,68 +221,14 @@ void MovieMakerWindow::buildControls()
 // ---------------------------------------------------------------------------------------------
 // The timeline
 
-QTreeWidgetItem *MovieMakerWindow::appendRow(const MovieRow &row)
-{
-    auto *item = new QTreeWidgetItem;
-    item->setText(FileNameColumn, row.fileName);
-    item->setText(ResolutionColumn, row.resolution);
-    item->setTextAlignment(ResolutionColumn, Qt::AlignRight | Qt::AlignVCenter);
-    item->setText(PauseColumn, QString::number(row.pauseMs));
-    item->setTextAlignment(PauseColumn, Qt::AlignRight | Qt::AlignVCenter);
-    item->setText(PathColumn, row.picturePath);
-    item->setData(FrameColumn, ValueRole, row.frame);
-    setRowEnabled(item, row.enabled);
-    m_timeline->addTopLevelItem(item);
-    return item;
-}
-
-void MovieMakerWindow::setRowEnabled(QTreeWidgetItem *item, bool enabled)
-{
-    item->setData(EnabledColumn, ValueRole, enabled ? QStringLiteral("1") : QStringLiteral("0"));
-    item->setIcon(EnabledColumn, enabled ? m_enabledIcon : m_disabledIcon);
-}
-
 QList<MovieRow> MovieMakerWindow::rows() const
 {
-    QList<MovieRow> rows;
-    for (int i = 0; i < m_timeline->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = m_timeline->topLevelItem(i);
-        MovieRow row;
-        row.enabled = item->data(EnabledColumn, ValueRole).toString() == QLatin1String("1");
-        row.fileName = item->text(FileNameColumn);
-        row.resolution = item->text(ResolutionColumn);
-        row.pauseMs = item->text(PauseColumn).toInt();
-        row.picturePath = item->text(PathColumn);
-        row.frame = item->data(FrameColumn, ValueRole).toByteArray();
-        rows << row;
-    }
-    return rows;
+    return m_timeline->rows();
 }
 
-QList<QTreeWidgetItem *> MovieMakerWindow::selectedRows() const
+void MovieMakerWindow::moveRow(int from, int to)
 {
-    QList<QTreeWidgetItem *> selected;
-    for (int i = 0; i < m_timeline->topLevelItemCount(); ++i)
-        if (m_timeline->topLevelItem(i)->isSelected())
-            selected << m_timeline->topLevelItem(i);
-    return selected;
-}
-
-void MovieMakerWindow::clearTimeline()
-{
-    m_deletingRows = true;
-    m_timeline->clear();
-    m_lastSelected = nullptr;
-    m_dragItem = nullptr;
-    m_deletingRows = false;
-}
-
-void MovieMakerWindow::selectFirstRow()
-{
-    if (QTreeWidgetItem *first = m_timeline->topLevelItem(0)) {
-        m_timeline->setCurrentItem(first);
-        first->setSelected(true);
-    }
+    m_timeline->moveRow(from, to);
 }
 
 int MovieMakerWindow::typedPause()
@@ -396,7 +261,7 @@ void MovieMakerWindow::addPicture()
         QString::number(picture.width()) + QLatin1Char('x') + QString::number(picture.height());
     row.picturePath = path;
     row.frame = m_host->displayFrame(picture, m_host->displayOffset());
-    appendRow(row);
+    m_timeline->appendRow(row);
     m_projectChanged = true;
 }
 
@@ -404,21 +269,13 @@ void MovieMakerWindow::deleteSelected()
 {
     if (m_playing)
         return;
-    const QList<QTreeWidgetItem *> selected = selectedRows();
+    const QList<QTreeWidgetItem *> selected = m_timeline->selectedRows();
     if (selected.isEmpty()) {
         UiTools::showWarning(QStringLiteral("Please select picture from timeline"),
                              UiTools::TitleWarning, this);
         return;
     }
-    m_deletingRows = true;
-    for (QTreeWidgetItem *item : selected) {
-        if (item == m_lastSelected)
-            m_lastSelected = nullptr;
-        if (item == m_dragItem)
-            m_dragItem = nullptr;
-        delete item;
-    }
-    m_deletingRows = false;
+    m_timeline->removeRows(selected);
     if (m_timeline->topLevelItemCount() == 0)
         sendLogo(EmptyLogoAsset);
     m_projectChanged = true;
@@ -428,9 +285,9 @@ void MovieMakerWindow::changePause()
 {
     if (m_playing)
         return;
-    const QList<QTreeWidgetItem *> selected = selectedRows();
+    const QList<QTreeWidgetItem *> selected = m_timeline->selectedRows();
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
-        (*it)->setText(PauseColumn, QString::number(typedPause()));
+        (*it)->setText(MovieTimeline::PauseColumn, QString::number(typedPause()));
     m_timeline->clearSelection();
     m_projectChanged = true;
 }
@@ -440,22 +297,22 @@ void MovieMakerWindow::updatePicture()
     if (m_playing || !m_host)
         return;
     UiTools::BusyCursor busy;
-    if (selectedRows().isEmpty()) {
+    if (m_timeline->selectedRows().isEmpty()) {
         // Select the rows of the picture being edited without losing its edits: selecting
         // opens the row's file, so the edited picture is put back afterwards.
         for (int i = m_timeline->topLevelItemCount() - 1; i >= 0; --i) {
             QTreeWidgetItem *item = m_timeline->topLevelItem(i);
-            if (item->text(PathColumn) != m_host->currentFileName())
+            if (item->text(MovieTimeline::PathColumn) != m_host->currentFileName())
                 continue;
             const QImage edited = m_host->picture();
             item->setSelected(true);
             m_host->setPicture(edited);
         }
     }
-    const QList<QTreeWidgetItem *> selected = selectedRows();
+    const QList<QTreeWidgetItem *> selected = m_timeline->selectedRows();
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         QTreeWidgetItem *item = *it;
-        const QString path = item->text(PathColumn);
+        const QString path = item->text(MovieTimeline::PathColumn);
         if (!QFileInfo::exists(path))
             continue;
         if (path != m_host->currentFileName()) {
@@ -467,57 +324,18 @@ void MovieMakerWindow::updatePicture()
             return;
         }
         const QImage picture = m_host->picture();
-        item->setText(ResolutionColumn, QString::number(picture.width()) + QLatin1Char('x') +
-                                            QString::number(picture.height()));
-        item->setData(FrameColumn, ValueRole,
+        item->setText(MovieTimeline::ResolutionColumn, QString::number(picture.width()) +
+                                                           QLatin1Char('x') +
+                                                           QString::number(picture.height()));
+        item->setData(MovieTimeline::FrameColumn, MovieTimeline::ValueRole,
                       m_host->displayFrame(picture, m_host->displayOffset()));
         m_host->savePictureFile(path);
-        m_actionInfo->setText(QLatin1Char('"') + item->text(FileNameColumn) +
+        m_actionInfo->setText(QLatin1Char('"') + item->text(MovieTimeline::FileNameColumn) +
                               QStringLiteral("\" updated!"));
         break;
     }
     m_actionInfo->show();
     m_actionInfoTimer->start();
-    m_projectChanged = true;
-}
-
-void MovieMakerWindow::toggleFirstSelected()
-{
-    const QList<QTreeWidgetItem *> selected = selectedRows();
-    if (selected.isEmpty() || m_playing)
-        return;
-    QTreeWidgetItem *first = selected.first();
-    setRowEnabled(first, first->data(EnabledColumn, ValueRole).toString() != QLatin1String("1"));
-}
-
-void MovieMakerWindow::onSelectionChanged()
-{
-    if (m_deletingRows || !m_host)
-        return;
-    // The row that gained the selection last: the current row when it is selected, else the
-    // last selected row below it. A row that only lost its selection opens nothing.
-    QTreeWidgetItem *row = m_timeline->currentItem();
-    if (!row || !row->isSelected()) {
-        const QList<QTreeWidgetItem *> selected = selectedRows();
-        row = selected.isEmpty() ? nullptr : selected.last();
-    }
-    if (!row || row == m_lastSelected)
-        return;
-    m_lastSelected = row;
-    m_host->openPictureFile(row->text(PathColumn));
-}
-
-void MovieMakerWindow::moveRow(int from, int to)
-{
-    const int count = m_timeline->topLevelItemCount();
-    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
-        return;
-    m_deletingRows = true;
-    const bool wasSelected = m_timeline->topLevelItem(from)->isSelected();
-    QTreeWidgetItem *item = m_timeline->takeTopLevelItem(from);
-    m_timeline->insertTopLevelItem(from < to ? to - 1 : to, item);
-    item->setSelected(wasSelected);
-    m_deletingRows = false;
     m_projectChanged = true;
 }
 
@@ -654,7 +472,7 @@ void MovieMakerWindow::openProject()
                    QStringLiteral(" ]"));
     windowSettings->save(SettingsKeys::ProjectOpenFolder, folderWithSeparator(path));
     if (readProject(path))
-        selectFirstRow();
+        m_timeline->selectFirstRow();
 }
 
 void MovieMakerWindow::openRecentProject(const QString &path)
@@ -673,7 +491,7 @@ void MovieMakerWindow::openRecentProject(const QString &path)
         m_recent.save(UserFolders::userDataDir() + QStringLiteral("recent_projects.txt"));
     rebuildRecentMenu();
     if (read)
-        selectFirstRow();
+        m_timeline->selectFirstRow();
 }
 
 bool MovieMakerWindow::readProject(const QString &path)
@@ -686,13 +504,8 @@ bool MovieMakerWindow::readProject(const QString &path)
     // A file that could not be read at all leaves the timeline as it was; one that ended early
     // or is damaged keeps the rows read before the fault.
     const bool nothingRead = !result.ok() && result.errorOffset < 0 && result.rows.isEmpty();
-    if (!nothingRead) {
-        m_timeline->setUpdatesEnabled(false);
-        clearTimeline();
-        for (const MovieRow &row : result.rows)
-            appendRow(row);
-        m_timeline->setUpdatesEnabled(true);
-    }
+    if (!nothingRead)
+        m_timeline->setRows(result.rows);
     if (!result.ok())
         UiTools::showError(result.error, UiTools::TitleError, this);
     return !nothingRead;
@@ -814,67 +627,6 @@ bool MovieMakerWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Enter) {
         // The window takes the keyboard as soon as the pointer comes over it, so its keys work.
         activateWindow();
-        return false;
-    }
-    if (watched != m_timeline->viewport())
-        return QDialog::eventFilter(watched, event);
-
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        m_dragPending = false;
-        if (mouse->button() == Qt::LeftButton && !m_playing) {
-            m_dragItem = m_timeline->itemAt(mouse->position().toPoint());
-            m_dragStart = mouse->position().toPoint();
-            m_dragPending = m_dragItem != nullptr;
-        }
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint travel = mouse->position().toPoint() - m_dragStart;
-        if (m_dragPending &&
-            (qAbs(travel.x()) > DragThreshold || qAbs(travel.y()) > DragThreshold)) {
-            m_dragPending = false;
-            auto *drag = new QDrag(m_timeline);
-            auto *data = new QMimeData;
-            data->setData(QLatin1String(RowMimeType),
-                          QByteArray::number(m_timeline->indexOfTopLevelItem(m_dragItem)));
-            drag->setMimeData(data);
-            drag->exec(Qt::MoveAction);
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        m_dragPending = false;
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDropEvent *>(event);
-        QTreeWidgetItem *target = m_timeline->itemAt(drag->position().toPoint());
-        const bool ours =
-            drag->source() == m_timeline && drag->mimeData()->hasFormat(QLatin1String(RowMimeType));
-        if (ours && !m_playing && m_dragItem &&
-            (event->type() == QEvent::DragEnter || (target && target != m_dragItem)))
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        QTreeWidgetItem *target = m_timeline->itemAt(drop->position().toPoint());
-        if (target && m_dragItem && target != m_dragItem && !m_playing) {
-            moveRow(m_timeline->indexOfTopLevelItem(m_dragItem),
-                    m_timeline->indexOfTopLevelItem(target));
-            drop->acceptProposedAction();
-        }
-        m_dragItem = nullptr;
-        return true;
-    }
-    default:
-        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -19,8 +19,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class MovieTimeline;
 class WindowSettings;
 
 // What the Movie Maker asks of the editor it works with: the picture being edited, the editor's
@@ -60,20 +59,6 @@ class MovieMakerWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // The timeline's columns.
-    enum Column {
-        EnabledColumn,
-        FileNameColumn,
-        ResolutionColumn,
-        PauseColumn,
-        PathColumn,
-        FrameColumn,
-        ColumnCount
-    };
-    // Where an item keeps what its column does not show as text: the caption ("1" or "0") in
-    // EnabledColumn, the frame bytes in FrameColumn.
-    static constexpr int ValueRole = Qt::UserRole;
-
     explicit MovieMakerWindow(QWidget *parent = nullptr);
     ~MovieMakerWindow() override;
 
@@ -121,8 +106,6 @@ private:
     void deleteSelected();
     void changePause();
     void updatePicture();
-    void toggleFirstSelected();
-    void onSelectionChanged();
     void play();
     void onFrameDue(const QString &path, const QByteArray &frame);
     void setPlaybackControls(bool playing);
@@ -137,12 +120,6 @@ private:
     int typedPause();
     void finishClose();
 
-    QTreeWidgetItem *appendRow(const MovieRow &row);
-    void setRowEnabled(QTreeWidgetItem *item, bool enabled);
-    QList<QTreeWidgetItem *> selectedRows() const;
-    void selectFirstRow();
-    void clearTimeline();
-
     MovieMakerHost *m_host = nullptr;
     MoviePlayer *m_player = nullptr;
     bool m_playing = false;
@@ -153,21 +130,11 @@ private:
     QString m_projectFile;
     QString m_projectsDataFolder;
     bool m_projectChanged = false;
-    // While rows are removed, their selection changes open no pictures.
-    bool m_deletingRows = false;
-    QTreeWidgetItem *m_lastSelected = nullptr;
     RecentList m_recent;
 
-    // A press on a row that may become a reordering drag.
-    QTreeWidgetItem *m_dragItem = nullptr;
-    QPoint m_dragStart;
-    bool m_dragPending = false;
-
-    QIcon m_enabledIcon;
-    QIcon m_disabledIcon;
     QIcon m_projectIcon;
 
-    QTreeWidget *m_timeline = nullptr;
+    MovieTimeline *m_timeline = nullptr;
     QToolButton *m_open = nullptr;
     QMenu *m_recentMenu = nullptr;
     QPushButton *m_save = nullptr;

@@ -10,6 +10,7 @@
 #include "display/DisplayFrame.h"
 #include "movie/MovieCSource.h"
 #include "movie/MovieMakerWindow.h"
+#include "movie/MovieTimeline.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -272,8 +273,8 @@ private slots:
         QCOMPARE(row.picturePath, path);
         QCOMPARE(row.frame, DisplayFrame::build(QImage(path), DisplayFrame::ColorMode::True, 3, 1));
         QTreeWidgetItem *item = timelineOf(*m_window)->topLevelItem(0);
-        QCOMPARE(item->text(MovieMakerWindow::PauseColumn), QStringLiteral("400"));
-        QVERIFY(!item->icon(MovieMakerWindow::EnabledColumn).isNull());
+        QCOMPARE(item->text(MovieTimeline::PauseColumn), QStringLiteral("400"));
+        QVERIFY(!item->icon(MovieTimeline::EnabledColumn).isNull());
     }
 
     void cancelledAddAddsNothing()
@@ -373,6 +374,18 @@ private slots:
         QVERIFY(list->topLevelItem(1)->icon(0).cacheKey() != enabled.cacheKey());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(m_window->rows()[1].enabled, true);
+    }
+
+    void switchingARowOffChangesTheSavedProject()
+    {
+        add({picture("a.png", 8, 8, 1), picture("b.png", 8, 8, 2)});
+        const QString projectFile = m_env.root() + QStringLiteral("/switched.mproj");
+        m_dialogs->fileAnswers.enqueue({projectFile, 1});
+        click(*m_window, "btnSave");
+        QVERIFY(!m_window->projectChanged());
+        timelineOf(*m_window)->topLevelItem(1)->setSelected(true);
+        emit timelineOf(*m_window)->itemDoubleClicked(timelineOf(*m_window)->topLevelItem(1), 0);
+        QVERIFY(m_window->projectChanged());
     }
 
     void ctrlASelectsAllRows()
