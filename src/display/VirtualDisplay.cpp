@@ -138,6 +138,8 @@ VirtualDisplay::Verdict VirtualDisplay::tryMessage()
         m.brightness = bri;
         m.stacked = r.stacked;
         m.sizeApplied = r.width >= 1 && r.width <= MaxSide && r.height >= 1 && r.height <= MaxSide;
+        // The bytes dropped before it are reported while the LEDs still show what they did then.
+        flushSkipped();
         m_start += DisplaySetup::CommandSize;
         m_brightness = bri;
         if (m.sizeApplied) {
@@ -171,20 +173,20 @@ VirtualDisplay::Verdict VirtualDisplay::tryMessage()
     if (avail < total)
         return Verdict::Wait;
 
+    // Every colour of the palette is used and every index names one: anything else is noise that
+    // happened to look like a header.
+    if (paletteBytes != 0 && colours < 256) {
+        const uchar *idx = p + DisplayFrame::HeaderSize + paletteBytes;
+        if (std::any_of(idx, idx + pixels, [colours](uchar i) { return i >= colours; }))
+            return Verdict::Drop;
+    }
+    flushSkipped();
     const int x = s16(p + 2);
     const int y = s16(p + 4);
-    if (paletteBytes == 0) {
+    if (paletteBytes == 0)
         drawTrueColor(p + DisplayFrame::HeaderSize, x, y, w, h);
-    } else {
-        // Every colour of the palette is used and every index names one: anything else is noise
-        // that happened to look like a header.
-        if (colours < 256) {
-            const uchar *idx = p + DisplayFrame::HeaderSize + paletteBytes;
-            if (std::any_of(idx, idx + pixels, [colours](uchar i) { return i >= colours; }))
-                return Verdict::Drop;
-        }
+    else
         drawPalette(p + DisplayFrame::HeaderSize, x, y, w, h, colours);
-    }
     Message m;
     m.kind = paletteBytes == 0 ? Message::TrueColorFrame : Message::PaletteFrame;
     m.bytes = total;
@@ -212,7 +214,6 @@ void VirtualDisplay::flushSkipped()
 
 void VirtualDisplay::emitMessage(const Message &m)
 {
-    flushSkipped();
     if (m_listener)
         m_listener(m);
 }

@@ -52,7 +52,9 @@ public:
 
     VirtualDisplay();
 
-    // Called for each message as it is recognised, before the next byte is looked at.
+    // Called for each message as it is recognised, before the next byte is looked at. The pixels
+    // and brightness are those the message left; a Skipped report comes before the message after
+    // the dropped bytes changes anything.
     void setListener(Listener listener) { m_listener = std::move(listener); }
 
     // Takes the next bytes of the stream.

@@ -65,6 +65,8 @@ private slots:
     void frameAtAnOffsetIsClipped();
     void onePixelPaletteFrameIsNotASetup();
     void badCheckByteIsSkipped();
+    void skippedBytesReportedBeforeTheNextMessageShows_data();
+    void skippedBytesReportedBeforeTheNextMessageShows();
     void absurdSetupSizeKeepsThePixels();
     void randomBytesResynchronise();
     void absurdLengthsNeverGrowTheBuffer();
@@ -182,6 +184,51 @@ void TestVirtualDisplay::badCheckByteIsSkipped()
     QCOMPARE(rec.kinds(), (QList<int>{Kind::Skipped, Kind::TrueColorFrame}));
     QCOMPARE(rec.messages[0].bytes, 13);
     QCOMPARE(d.pixels().size(), QSize(16, 16));
+}
+
+void TestVirtualDisplay::skippedBytesReportedBeforeTheNextMessageShows_data()
+{
+    QImage white(2, 2, QImage::Format_RGB32);
+    white.fill(qRgb(255, 255, 255));
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("setup") << setup(32, 8, 70) << int(Kind::Setup);
+    QTest::newRow("true-colour frame")
+        << DisplayFrame::buildTrueColor(white, 0, 0) << int(Kind::TrueColorFrame);
+    QTest::newRow("palette frame")
+        << DisplayFrame::buildPalette(white, 0, 0) << int(Kind::PaletteFrame);
+}
+
+void TestVirtualDisplay::skippedBytesReportedBeforeTheNextMessageShows()
+{
+    // A listener that shows the LEDs for each message must not show the next one's change for
+    // the dropped bytes before it.
+    QFETCH(QByteArray, message);
+    QFETCH(int, kind);
+    VirtualDisplay d;
+    struct Seen {
+        int kind;
+        QSize size;
+        QRgb corner;
+        int brightness;
+    };
+    QList<Seen> seen;
+    d.setListener([&](const VirtualDisplay::Message &m) {
+        seen.append({m.kind, d.pixels().size(), d.pixels().pixel(0, 0), d.brightness()});
+    });
+    d.feed(QByteArray(5, char(0x77)) + message);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].kind, int(Kind::Skipped));
+    QCOMPARE(seen[0].size, QSize(16, 16));
+    QCOMPARE(seen[0].corner, qRgb(0, 0, 0));
+    QCOMPARE(seen[0].brightness, 100);
+    QCOMPARE(seen[1].kind, kind);
+    if (kind == Kind::Setup) {
+        QCOMPARE(seen[1].size, QSize(32, 8));
+        QCOMPARE(seen[1].brightness, 70);
+    } else {
+        QCOMPARE(seen[1].corner, qRgb(255, 255, 255));
+    }
 }
 
 void TestVirtualDisplay::absurdSetupSizeKeepsThePixels()
