@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench fuzz format clean
+.PHONY: deps configure build run test bench fuzz fuzz-long format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,18 +22,44 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 
 # The fuzz targets need clang and a build of their own; each run is bounded in time and memory.
+# `make fuzz` (part of `make test`) runs each target FUZZ_RUN_SECONDS; `make fuzz-long` runs each
+# FUZZ_SECONDS. Both grow the corpus in $(FUZZ_BUILD)/corpus/<target>, which they never delete,
+# from the seeds in tests/fuzz; an input that breaks a target is kept as $(FUZZ_BUILD)/<target>-*.
 FUZZ_BUILD ?= build-fuzz
+FUZZ_RUN_SECONDS ?= 8
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS := csourcereader movieproject pictureload virtualdisplay settings
+FUZZ_SEEDS_csourcereader := tests/fuzz/corpus
+FUZZ_FLAGS_csourcereader := -rss_limit_mb=1024 -max_len=16384 -dict=tests/fuzz/csource.dict
+FUZZ_SEEDS_movieproject := tests/fuzz/corpus-movieproject
+FUZZ_FLAGS_movieproject := -rss_limit_mb=1024 -max_len=4096
+# Qt's readers may allocate up to 256 MB for a picture before the size is refused, and the
+# sanitizers add to it. libpng prints every damaged picture on the standard error, which the
+# target closes (its own findings and libFuzzer's still come out).
+FUZZ_SEEDS_pictureload := tests/fuzz/corpus-pictureload
+FUZZ_FLAGS_pictureload := -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=4096 -close_fd_mask=2
+FUZZ_SEEDS_virtualdisplay := tests/fuzz/corpus-virtualdisplay
+FUZZ_FLAGS_virtualdisplay := -rss_limit_mb=1024 -max_len=20000 -dict=tests/fuzz/virtualdisplay.dict
+FUZZ_SEEDS_settings := tests/fuzz/corpus-settings
+FUZZ_FLAGS_settings := -rss_limit_mb=1024 -max_len=4096 -dict=tests/fuzz/settings.dict
+
+# $(call fuzz_run,target,seconds)
+define fuzz_run
+	mkdir -p $(FUZZ_BUILD)/corpus/$(1)
+	./$(FUZZ_BUILD)/bin/fuzz_$(1) -max_total_time=$(2) -timeout=10 -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_BUILD)/$(1)- $(FUZZ_FLAGS_$(1)) \
+	  $(FUZZ_BUILD)/corpus/$(1) $(FUZZ_SEEDS_$(1))
+
+endef
+
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DPIXLORN_FUZZ=ON \
 	  -DPIXLORN_BUILD_TESTS=OFF -DPIXLORN_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) --target fuzz_csourcereader fuzz_movieproject
-	mkdir -p $(FUZZ_BUILD)/corpus/csourcereader $(FUZZ_BUILD)/corpus/movieproject
-	./$(FUZZ_BUILD)/bin/fuzz_csourcereader -max_total_time=20 -rss_limit_mb=1024 -timeout=10 \
-	  -max_len=16384 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ \
-	  -dict=tests/fuzz/csource.dict $(FUZZ_BUILD)/corpus/csourcereader tests/fuzz/corpus
-	./$(FUZZ_BUILD)/bin/fuzz_movieproject -max_total_time=20 -rss_limit_mb=1024 -timeout=10 \
-	  -max_len=4096 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/movieproject- \
-	  $(FUZZ_BUILD)/corpus/movieproject tests/fuzz/corpus-movieproject
+	cmake --build $(FUZZ_BUILD) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target),$(FUZZ_RUN_SECONDS)))
+
+fuzz-long:
+	$(MAKE) --no-print-directory fuzz FUZZ_RUN_SECONDS=$(FUZZ_SECONDS)
 
 bench: build
 	./$(BUILD)/bin/pixlorn-bench
