@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -115,5 +116,47 @@ void BM_ZelComPort_Burst1000x780(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_ZelComPort_Burst1000x780)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the device hanging up (the master closed) to the link reporting its disconnection: the
+// worker closes the port on the hang-up itself, not at its next 100 ms tick.
+void BM_ZelComPort_HangUpToDisconnected(benchmark::State &state)
+{
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pty = std::make_unique<PtyPair>();
+        SerialLink link;
+        if (!bringUp(link, *pty)) {
+            state.SkipWithError("the link did not open");
+            return;
+        }
+        // Somewhere between two ticks of the worker.
+        QEventLoop settle;
+        QTimer::singleShot(20 + int(samples.size() * 13 % 80), &settle, &QEventLoop::quit);
+        settle.exec();
+        bool gone = false;
+        QEventLoop loop;
+        QObject::connect(&link, &SerialLink::OnDisconnected, &loop, [&] {
+            gone = true;
+            loop.quit();
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        pty->closeMaster();
+        if (!gone)
+            loop.exec();
+        samples.push_back(clock.nsecsElapsed() / 1000.0);
+        if (!gone) {
+            state.SkipWithError("the hang-up was not reported");
+            return;
+        }
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_us"] = samples[samples.size() / 2];
+    state.counters["worst_us"] = samples.back();
+}
+BENCHMARK(BM_ZelComPort_HangUpToDisconnected)->Iterations(20)->UseRealTime();
 
 } // namespace

@@ -69,7 +69,7 @@ public:
     // with "Display from RAM " and no playback, sends the picture to the display.
     void refreshView() override;
     // Short message in status panel 1; the update status returns after 2.5 s.
-    void showStatusMessage(const QString &text);
+    void showStatusMessage(const QString &text) override;
     QString statusPanelText(int panel) const;
 
     TTool currentTool() const;

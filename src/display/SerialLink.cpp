@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QSerialPortInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -36,9 +37,28 @@ QString SerialLink::defaultPort()
 #endif
 }
 
-SerialLink::SerialLink(QObject *parent) : QObject(parent)
+SerialLinkShared::SerialLinkShared() : uiContext(new QObject) {}
+
+SerialLinkShared::~SerialLinkShared()
 {
-    m_settings.comPort = defaultPort();
+    // The last holder may be a worker that ended after its link was gone.
+    if (uiContext->thread() == QThread::currentThread())
+        delete uiContext;
+    else
+        uiContext->deleteLater();
+}
+
+SerialLinkSettings SerialLinkShared::currentSettings() const
+{
+    QMutexLocker lock(&propsLock);
+    return settings;
+}
+
+SerialLink::SerialLink(QObject *parent)
+    : QObject(parent), m_shared(std::make_shared<SerialLinkShared>())
+{
+    m_shared->link = this;
+    m_shared->settings.comPort = defaultPort();
     m_checkTimer.setInterval(m_checkInterval);
     m_timeoutTimer.setInterval(m_checkInterval + (m_checkInterval + 2) / 4);
     connect(&m_checkTimer, &QTimer::timeout, this, &SerialLink::checkTick);
@@ -51,32 +71,32 @@ SerialLink::~SerialLink()
     m_destroying = true;
     m_checkTimer.stop();
     m_timeoutTimer.stop();
-    m_fastop = true;
+    m_shared->fastStop = true;
     OwnerClose();
 }
 
 QString SerialLink::ComPort() const
 {
-    QMutexLocker lock(&m_propsLock);
-    return m_settings.comPort;
+    QMutexLocker lock(&m_shared->propsLock);
+    return m_shared->settings.comPort;
 }
 
 #define PIXLORN_SETTING(Getter, Setter, Type, field)                                               \
     Type SerialLink::Getter() const                                                                \
     {                                                                                              \
-        QMutexLocker lock(&m_propsLock);                                                           \
-        return m_settings.field;                                                                   \
+        QMutexLocker lock(&m_shared->propsLock);                                                   \
+        return m_shared->settings.field;                                                           \
     }                                                                                              \
     void SerialLink::Setter(const Type &value)                                                     \
     {                                                                                              \
-        QMutexLocker lock(&m_propsLock);                                                           \
-        m_settings.field = value;                                                                  \
+        QMutexLocker lock(&m_shared->propsLock);                                                   \
+        m_shared->settings.field = value;                                                          \
     }
 
 void SerialLink::SetComPort(const QString &value)
 {
-    QMutexLocker lock(&m_propsLock);
-    m_settings.comPort = value;
+    QMutexLocker lock(&m_shared->propsLock);
+    m_shared->settings.comPort = value;
 }
 PIXLORN_SETTING(BaudRate, SetBaudRate, QString, baudRate)
 PIXLORN_SETTING(DataBits, SetDataBits, QString, dataBits)
@@ -88,13 +108,13 @@ PIXLORN_SETTING(RS485adr, SetRS485adr, QString, rs485adr)
 #define PIXLORN_FLAG(Getter, Setter, Type, field)                                                  \
     Type SerialLink::Getter() const                                                                \
     {                                                                                              \
-        QMutexLocker lock(&m_propsLock);                                                           \
-        return m_settings.field;                                                                   \
+        QMutexLocker lock(&m_shared->propsLock);                                                   \
+        return m_shared->settings.field;                                                           \
     }                                                                                              \
     void SerialLink::Setter(Type value)                                                            \
     {                                                                                              \
-        QMutexLocker lock(&m_propsLock);                                                           \
-        m_settings.field = value;                                                                  \
+        QMutexLocker lock(&m_shared->propsLock);                                                   \
+        m_shared->settings.field = value;                                                          \
     }
 
 PIXLORN_FLAG(ParityBits, SetParityBits, TParityBits, parity)
@@ -111,15 +131,15 @@ PIXLORN_FLAG(UTF8, SetUTF8, bool, utf8)
 
 bool SerialLink::RTS() const
 {
-    QMutexLocker lock(&m_propsLock);
-    return m_settings.rts;
+    QMutexLocker lock(&m_shared->propsLock);
+    return m_shared->settings.rts;
 }
 
 void SerialLink::SetRTS(bool value)
 {
     {
-        QMutexLocker lock(&m_propsLock);
-        m_settings.rts = value;
+        QMutexLocker lock(&m_shared->propsLock);
+        m_shared->settings.rts = value;
     }
     if (m_worker && m_worker->FTConnected)
         m_worker->ApplyLines();
@@ -127,15 +147,15 @@ void SerialLink::SetRTS(bool value)
 
 bool SerialLink::DTR() const
 {
-    QMutexLocker lock(&m_propsLock);
-    return m_settings.dtr;
+    QMutexLocker lock(&m_shared->propsLock);
+    return m_shared->settings.dtr;
 }
 
 void SerialLink::SetDTR(bool value)
 {
     {
-        QMutexLocker lock(&m_propsLock);
-        m_settings.dtr = value;
+        QMutexLocker lock(&m_shared->propsLock);
+        m_shared->settings.dtr = value;
     }
     if (m_worker && m_worker->FTConnected)
         m_worker->ApplyLines();
@@ -143,8 +163,7 @@ void SerialLink::SetDTR(bool value)
 
 SerialLink::LinkSettings SerialLink::settings() const
 {
-    QMutexLocker lock(&m_propsLock);
-    return m_settings;
+    return m_shared->currentSettings();
 }
 
 void SerialLink::SetCheckInterval(int value)
@@ -184,7 +203,7 @@ void SerialLink::SetActive(bool value)
     m_checkTimer.stop();
     m_timeoutTimer.stop();
     if (m_worker) {
-        m_fastop = true;
+        m_shared->fastStop = true;
         m_worker->FT_STOP = true;
         m_worker->Wake();
     }
@@ -193,10 +212,10 @@ void SerialLink::SetActive(bool value)
 void SerialLink::startWorker()
 {
     // A fresh worker is a deliberate restart, so the stop-for-good of the last one is lifted.
-    m_fastop = false;
-    m_worker = new SerialLinkWorker(this);
+    m_shared->fastStop = false;
+    m_worker = new SerialLinkWorker(m_shared);
     connect(m_worker, &QThread::finished, this, &SerialLink::workerFinished);
-    m_active = true;
+    m_shared->active = true;
     emit OnActive();
     m_worker->FT_STOP = false;
     m_worker->start();
@@ -204,9 +223,9 @@ void SerialLink::startWorker()
 
 void SerialLink::SetConnected(bool value)
 {
-    if (value == m_connected)
+    if (value == m_shared->connected)
         return;
-    m_connected = value;
+    m_shared->connected = value;
     if (!m_worker)
         return;
     if (value) {
@@ -236,17 +255,39 @@ void SerialLink::OwnerClose()
         return;
     m_worker->FT_STOP = true;
     m_worker->Wake();
-    waitForWorker(300, 10);
-    if (m_worker) {
-        m_worker->terminate();
-        m_worker->wait();
-        workerFinished();
+    waitForWorker(CloseWaitMs / 10, 10);
+    if (m_worker)
+        letWorkerGo();
+}
+
+void SerialLink::letWorkerGo()
+{
+    // The worker is inside a driver call that has not returned. It is never killed (it may
+    // hold a lock): it is left to end on its own, and from now on calls nothing of this link.
+    SerialLinkWorker *worker = m_worker;
+    m_worker = nullptr;
+    m_shared->link = nullptr;
+    disconnect(worker, nullptr, this, nullptr);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    if (worker->isFinished())
+        delete worker;
+    // The next worker of this link gets a fresh share.
+    const SerialLinkSettings settings = m_shared->currentSettings();
+    m_shared = std::make_shared<SerialLinkShared>();
+    m_shared->settings = settings;
+    m_shared->link = this;
+    m_shared->connected = false;
+    if (!m_destroying) {
+        emit OnDisconnected();
+        emit OnActive();
+        emit OnThreadEnd();
     }
+    emit workerEnded();
 }
 
 bool SerialLink::linkUp() const
 {
-    return m_active && m_connected && m_worker && m_worker->FTConnected;
+    return m_shared->active && m_shared->connected && m_worker && m_worker->FTConnected;
 }
 
 QByteArray SerialLink::TranslateLineEnd(const QString &text)
@@ -405,8 +446,8 @@ QStringList SerialLink::AvailableComPorts()
 
 void SerialLink::DoDisconnected()
 {
-    m_connected = false;
-    m_atWork = false;
+    m_shared->connected = false;
+    m_shared->atWork = false;
     if (!m_destroying)
         emit OnDisconnected();
     if (m_worker) {
@@ -423,7 +464,7 @@ void SerialLink::workerFinished()
     m_worker = nullptr;
     worker->wait();
     delete worker;
-    m_active = false;
+    m_shared->active = false;
     if (!m_destroying)
         emit OnThreadEnd();
     emit workerEnded();
@@ -455,7 +496,7 @@ void SerialLink::checkTick()
 void SerialLink::timeoutTick()
 {
     const bool checking = m_checkTimer.isActive();
-    if (m_active && m_connected && m_worker && checking) {
+    if (m_shared->active && m_shared->connected && m_worker && checking) {
         m_worker->FTTimeOut = true;
         m_worker->Wake();
     }

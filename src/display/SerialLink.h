@@ -9,8 +9,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 class SerialLinkWorker;
+class SerialLink;
 
 enum TParityBits { prNone, prOdd, prEven, prMark, prSpace };
 enum TStopBits { sbOneStopBit, sbTwoStopBits };
@@ -20,6 +22,49 @@ struct TATCommandItem {
     QString ATcmd;
 };
 using TATCommands = QList<TATCommandItem>;
+
+// The port's settings as the worker reads them.
+struct SerialLinkSettings {
+    QString comPort;
+    QString baudRate = QStringLiteral("9600");
+    QString dataBits = QStringLiteral("8");
+    TParityBits parity = prNone;
+    TStopBits stopBits = sbOneStopBit;
+    QString lineEnd = QStringLiteral("#CR");
+    bool autoCR = true;
+    bool rxBIN = false;
+    bool checkDoubleCRend = false;
+    QString doubleCRstring = QStringLiteral("#5A5A#");
+    bool rts = true;
+    bool dtr = true;
+    bool useMsgQueues = true;
+    bool noEnterOnRx = false;
+    bool useCRC = false;
+    QString rs485adr;
+    bool useRS485 = false;
+    bool utf8 = false;
+};
+
+// What a link and its worker share. The worker holds it to its end, so that a worker that
+// ends late (a driver call that did not return while the link waited) touches nothing freed.
+struct SerialLinkShared {
+    SerialLinkShared();
+    ~SerialLinkShared();
+    SerialLinkSettings currentSettings() const;
+
+    mutable QMutex propsLock;
+    SerialLinkSettings settings;
+    std::atomic<bool> active{false};
+    std::atomic<bool> connected{false};
+    std::atomic<bool> atWork{false};
+    std::atomic<bool> fastStop{false};
+    // Blocks of received bytes handed to the link and not yet taken by it.
+    std::atomic<int> blocksInFlight{0};
+    // The link, read and written on the UI thread only; null once it has let its worker go.
+    SerialLink *link = nullptr;
+    // Lives on the UI thread: the worker's calls to the link go through it.
+    QObject *uiContext = nullptr;
+};
 
 // The serial link to the display: properties and send operations on the UI thread, the port
 // itself owned by a SerialLinkWorker worker that reports every change back here as a signal.
@@ -77,9 +122,9 @@ public:
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
 
-    bool Active() const { return m_active.load(); }
+    bool Active() const { return m_shared->active.load(); }
     void SetActive(bool value);
-    bool Connected() const { return m_connected.load(); }
+    bool Connected() const { return m_shared->connected.load(); }
     // Setting false waits (serving events) until the worker has gone, at most 50 x 100 ms.
     void SetConnected(bool value);
 
@@ -109,7 +154,7 @@ public:
     void SetRTS(bool value);
     bool DTR() const;
     void SetDTR(bool value);
-    bool AT_WORK() const { return m_atWork.load(); }
+    bool AT_WORK() const { return m_shared->atWork.load(); }
     bool UseMsgQueuesFromThread() const;
     void SetUseMsgQueuesFromThread(bool value);
     bool DoNotAddEnterOnRxEvent() const;
@@ -186,32 +231,17 @@ signals:
 
 private:
     friend class SerialLinkWorker;
+    friend class TestSerialLink;
 
-    // What the worker reads of the properties, copied under m_propsLock.
-    struct LinkSettings {
-        QString comPort;
-        QString baudRate = QStringLiteral("9600");
-        QString dataBits = QStringLiteral("8");
-        TParityBits parity = prNone;
-        TStopBits stopBits = sbOneStopBit;
-        QString lineEnd = QStringLiteral("#CR");
-        bool autoCR = true;
-        bool rxBIN = false;
-        bool checkDoubleCRend = false;
-        QString doubleCRstring = QStringLiteral("#5A5A#");
-        bool rts = true;
-        bool dtr = true;
-        bool useMsgQueues = true;
-        bool noEnterOnRx = false;
-        bool useCRC = false;
-        QString rs485adr;
-        bool useRS485 = false;
-        bool utf8 = false;
-    };
+    // What the worker reads of the properties, copied under the shared lock.
+    using LinkSettings = SerialLinkSettings;
     LinkSettings settings() const;
     bool linkUp() const;
     void waitForWorker(int slices, int sliceMs);
     void startWorker();
+    void letWorkerGo();
+    // How long closing waits for the worker to end.
+    static constexpr int CloseWaitMs = 250;
 
     // Called on the UI thread by the worker (which waits, except for receiveText).
     void DoDisconnected();
@@ -220,12 +250,7 @@ private:
     void checkTick();
     void timeoutTick();
 
-    mutable QMutex m_propsLock;
-    LinkSettings m_settings;
-    std::atomic<bool> m_active{false};
-    std::atomic<bool> m_connected{false};
-    std::atomic<bool> m_atWork{false};
-    std::atomic<bool> m_fastop{false};
+    std::shared_ptr<SerialLinkShared> m_shared;
     bool m_destroying = false;
     TATCommands m_atCommands;
     int m_checkInterval = 5000;

@@ -17,6 +17,10 @@ namespace {
 constexpr int TickMs = 100;
 constexpr int RxIdleMs = 10;
 constexpr int WriteStallMs = 1000;
+// Received bytes are handed to the link in blocks of at most this size, and at most this many
+// blocks wait for the link at a time.
+constexpr qsizetype MaxBlockBytes = 64 * 1024;
+constexpr int MaxBlocksInFlight = 16;
 
 QSerialPort::Parity toParity(TParityBits p)
 {
@@ -44,7 +48,9 @@ int numberOr(const QString &text, int fallback)
 
 } // namespace
 
-SerialLinkWorker::SerialLinkWorker(SerialLink *parent) : FTParent(parent) {}
+SerialLinkWorker::SerialLinkWorker(std::shared_ptr<SerialLinkShared> shared)
+    : m_shared(std::move(shared))
+{}
 
 SerialLinkWorker::~SerialLinkWorker()
 {
@@ -116,17 +122,25 @@ void SerialLinkWorker::Wake()
         Qt::QueuedConnection);
 }
 
-void SerialLinkWorker::callUi(const std::function<void()> &fn)
+void SerialLinkWorker::callUi(const std::function<void(SerialLink *)> &fn)
 {
-    QMetaObject::invokeMethod(FTParent, fn, Qt::BlockingQueuedConnection);
+    // Runs on the UI thread, where the link lets its worker go: a link that has done so is
+    // not called.
+    SerialLinkShared *shared = m_shared.get();
+    QMetaObject::invokeMethod(
+        shared->uiContext,
+        [shared, &fn] {
+            if (shared->link)
+                fn(shared->link);
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 void SerialLinkWorker::reportError(int code, const QString &desc)
 {
     FTLastError = code;
     FTLastErrorDesc = desc;
-    SerialLink *p = FTParent;
-    callUi([p, code, desc] {
+    callUi([code, desc](SerialLink *p) {
         if (!p->m_destroying)
             emit p->OnComError(code, desc);
     });
@@ -134,7 +148,7 @@ void SerialLinkWorker::reportError(int code, const QString &desc)
 
 void SerialLinkWorker::run()
 {
-    FTParent->m_atWork = false;
+    m_shared->atWork = false;
     try {
         QEventLoop loop;
         QObject context;
@@ -158,10 +172,15 @@ void SerialLinkWorker::run()
                         m_pendingWriteError = int(error);
                         m_pendingWriteDesc = FTSerial->errorString();
                     }
+                    // A device that went away keeps the port's descriptor readable: the pass
+                    // finds the hang-up and closes the port at once, so the loop does not spin
+                    // on it until the next tick.
+                    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
+                        Wake();
                 });
         connect(&rxIdle, &QTimer::timeout, &context, [this] { flushReceived(); });
         connect(&tick, &QTimer::timeout, &context, [this] {
-            const SerialLink::LinkSettings s = FTParent->settings();
+            const SerialLink::LinkSettings s = m_shared->currentSettings();
             if (FTSerial->isOpen() && s.autoCR && !s.rxBIN && s.checkDoubleCRend) {
                 // One tick without a line stands for one empty read of the line receiver.
                 if (!m_lineSeen && m_emptyReads < 3 && ++m_emptyReads == 2)
@@ -177,7 +196,7 @@ void SerialLinkWorker::run()
         }
         m_wakePending = false;
         tick.start();
-        if (FTParent->Connected())
+        if (m_shared->connected)
             openPort();
         pass();
         m_loop = &loop;
@@ -192,7 +211,7 @@ void SerialLinkWorker::run()
         rxIdle.stop();
         if (port.isOpen()) {
             closePort();
-            callUi([p = FTParent] { p->DoDisconnected(); });
+            callUi([](SerialLink *p) { p->DoDisconnected(); });
         }
         FTSerial = nullptr;
         m_rxIdle = nullptr;
@@ -204,12 +223,12 @@ void SerialLinkWorker::run()
         FTSerial = nullptr;
         m_rxIdle = nullptr;
         reportError(SerialLink::ErrThreadException, QStringLiteral("Thread exception"));
-        if (FTParent->Active())
-            callUi([p = FTParent] { p->DoDisconnected(); });
+        if (m_shared->active)
+            callUi([](SerialLink *p) { p->DoDisconnected(); });
     }
     Leaving = true;
-    callUi([p = FTParent] {
-        p->m_active = false;
+    callUi([](SerialLink *p) {
+        p->m_shared->active = false;
         if (!p->m_destroying)
             emit p->OnActive();
     });
@@ -228,17 +247,17 @@ void SerialLinkWorker::pass()
     try {
         do {
             m_passAgain = false;
-            if (FT_STOP || FTParent->m_fastop || !FTParent->Active()) {
+            if (FT_STOP || m_shared->fastStop || !m_shared->active) {
                 closePort();
-                callUi([p = FTParent] { p->DoDisconnected(); });
+                callUi([](SerialLink *p) { p->DoDisconnected(); });
                 m_leave = true;
                 break;
             }
             if (FTTimeOut.exchange(false)) {
                 closePort();
-                callUi([p = FTParent] { p->DoDisconnected(); });
+                callUi([](SerialLink *p) { p->DoDisconnected(); });
             }
-            if (!FTSerial->isOpen() && FTParent->Connected())
+            if (!FTSerial->isOpen() && m_shared->connected)
                 openPort();
             if (!FTSerial->isOpen() || m_leave || FT_STOP)
                 continue;
@@ -250,15 +269,15 @@ void SerialLinkWorker::pass()
                     continue;
             }
             if (m_linesRequest.exchange(false)) {
-                const SerialLink::LinkSettings s = FTParent->settings();
+                const SerialLink::LinkSettings s = m_shared->currentSettings();
                 FTSerial->setRequestToSend(!s.rts);
                 FTSerial->setDataTerminalReady(!s.dtr);
                 FTSerial->clearError();
             }
             receive();
-            if (FTParent->m_fastop) {
+            if (m_shared->fastStop) {
                 closePort();
-                callUi([p = FTParent] { p->DoDisconnected(); });
+                callUi([](SerialLink *p) { p->DoDisconnected(); });
                 m_leave = true;
                 break;
             }
@@ -283,7 +302,7 @@ void SerialLinkWorker::pass()
 
 void SerialLinkWorker::openPort()
 {
-    const SerialLink::LinkSettings s = FTParent->settings();
+    const SerialLink::LinkSettings s = m_shared->currentSettings();
     const int baud = numberOr(s.baudRate, 9600);
     const int bits = numberOr(s.dataBits, 8);
     QSerialPort &port = *FTSerial;
@@ -295,6 +314,8 @@ void SerialLinkWorker::openPort()
         FT_STOP = true;
         return;
     }
+    // What the port holds for the worker is bounded too; beyond it the driver keeps the bytes.
+    port.setReadBufferSize(MaxBlockBytes);
     bool ok = port.setBaudRate(baud);
     ok = ok && (bits >= 5 && bits <= 8) && port.setDataBits(QSerialPort::DataBits(bits));
     ok = ok && port.setParity(toParity(s.parity));
@@ -322,7 +343,7 @@ void SerialLinkWorker::openPort()
     m_rxBuffer.clear();
     FTConnected = true;
     FTTimeOut = false;
-    callUi([p = FTParent] {
+    callUi([](SerialLink *p) {
         if (!p->m_destroying)
             emit p->OnConnected();
     });
@@ -375,15 +396,24 @@ bool SerialLinkWorker::portHealthy()
 
 void SerialLinkWorker::receive()
 {
+    // A link that has not taken what it was given yet gets nothing more: the bytes wait in
+    // the port (its buffer is bounded, then the driver's), and the next pass reads them.
+    if (m_shared->blocksInFlight >= MaxBlocksInFlight)
+        return;
     const QByteArray chunk = FTSerial->readAll();
     if (chunk.isEmpty())
         return;
     m_rxBuffer += chunk;
-    const SerialLink::LinkSettings s = FTParent->settings();
+    const SerialLink::LinkSettings s = m_shared->currentSettings();
     const QByteArray term = SerialLink::TranslateLineEnd(s.lineEnd);
     if (!s.autoCR || s.rxBIN || term.isEmpty()) {
-        // A block ends when nothing more arrives for 10 ms.
-        m_rxIdle->start();
+        // A block ends when nothing more arrives for 10 ms, or when it is full.
+        while (m_rxBuffer.size() >= MaxBlockBytes) {
+            handOver(m_rxBuffer.left(MaxBlockBytes));
+            m_rxBuffer.remove(0, MaxBlockBytes);
+        }
+        if (!m_rxBuffer.isEmpty())
+            m_rxIdle->start();
         return;
     }
     // Text lines: a partial line waits for its terminator.
@@ -403,6 +433,11 @@ void SerialLinkWorker::receive()
         if (!line.isEmpty())
             handOver(line);
     }
+    // A line that never ends is handed over in full blocks, as binary data would be.
+    while (m_rxBuffer.size() >= MaxBlockBytes) {
+        handOver(m_rxBuffer.left(MaxBlockBytes));
+        m_rxBuffer.remove(0, MaxBlockBytes);
+    }
 }
 
 void SerialLinkWorker::flushReceived()
@@ -411,7 +446,7 @@ void SerialLinkWorker::flushReceived()
         return;
     QByteArray text = m_rxBuffer;
     m_rxBuffer.clear();
-    const SerialLink::LinkSettings s = FTParent->settings();
+    const SerialLink::LinkSettings s = m_shared->currentSettings();
     if (s.autoCR) {
         if (s.rxBIN) {
             if (text == "\n")
@@ -428,16 +463,23 @@ void SerialLinkWorker::flushReceived()
 
 void SerialLinkWorker::handOver(QByteArray text)
 {
-    if (!FTParent->settings().useMsgQueues) {
+    if (!m_shared->currentSettings().useMsgQueues) {
         FTSendBuf = text;
         if (FT_STOP)
             return;
     }
     // Posted, not waited for: the receiver owns the text from here on.
-    SerialLink *p = FTParent;
+    std::shared_ptr<SerialLinkShared> shared = m_shared;
+    ++shared->blocksInFlight;
     QMetaObject::invokeMethod(
-        p, [p, text] { p->receiveText(text); }, Qt::QueuedConnection);
-    p->m_atWork = true;
+        shared->uiContext,
+        [shared, text] {
+            --shared->blocksInFlight;
+            if (shared->link)
+                shared->link->receiveText(text);
+        },
+        Qt::QueuedConnection);
+    m_shared->atWork = true;
 }
 
 void SerialLinkWorker::modemLines()
@@ -467,8 +509,7 @@ void SerialLinkWorker::modemLines()
         if (state == m_lineStates[i])
             continue;
         m_lineStates[i] = state;
-        SerialLink *p = FTParent;
-        callUi([p, line, state] {
+        callUi([line, state](SerialLink *p) {
             p->*line.field = state;
             if (!p->m_destroying)
                 emit(p->*line.event)();
@@ -498,18 +539,17 @@ void SerialLinkWorker::send()
                 remaining = FTSendBuffer.size();
             }
             m_writing = false;
-            SerialLink *p = FTParent;
-            callUi([p, remaining] {
+            callUi([remaining](SerialLink *p) {
                 p->FTxProgress = remaining;
                 if (!p->m_destroying)
                     emit p->OnTxProgress(remaining);
             });
-            if (FT_STOP || FTParent->m_fastop)
+            if (FT_STOP || m_shared->fastStop)
                 return;
         }
 
         QByteArray wire;
-        const SerialLink::LinkSettings s = FTParent->settings();
+        const SerialLink::LinkSettings s = m_shared->currentSettings();
         {
             QMutexLocker lock(&FTCS);
             if (FTSendBuffer.isEmpty())
@@ -572,5 +612,5 @@ void SerialLinkWorker::writeFailed(int code, const QString &layerDesc)
         if (m_writingGeneration == m_generation && !FTSendBuffer.isEmpty())
             FTSendBuffer.removeFirst();
     }
-    callUi([p = FTParent] { p->DoDisconnected(); });
+    callUi([](SerialLink *p) { p->DoDisconnected(); });
 }

@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 class QSerialPort;
 class QTimer;
 class SerialLink;
+struct SerialLinkShared;
 
 // The link's worker: owns the QSerialPort, writes the send queue one string at a time and hands
 // received text and every state change to its SerialLink on the UI thread.
@@ -25,7 +27,7 @@ class SerialLinkWorker : public QThread
     Q_OBJECT
 
 public:
-    explicit SerialLinkWorker(SerialLink *parent);
+    explicit SerialLinkWorker(std::shared_ptr<SerialLinkShared> shared);
     ~SerialLinkWorker() override;
 
     void AddSendString(const QByteArray &data, bool generalCall);
@@ -54,6 +56,7 @@ protected:
     void run() override;
 
 private:
+    friend class TestSerialLink;
     void pass();
     void openPort();
     void closePort();
@@ -66,9 +69,9 @@ private:
     void writeFailed(int code, const QString &layerDesc);
     void reportError(int code, const QString &desc);
     // Runs fn on the UI thread and waits for it; the UI thread's waits serve such calls.
-    void callUi(const std::function<void()> &fn);
+    void callUi(const std::function<void(SerialLink *)> &fn);
 
-    SerialLink *FTParent;
+    std::shared_ptr<SerialLinkShared> m_shared;
     QSerialPort *FTSerial = nullptr;
     QObject *m_context = nullptr;
     QEventLoop *m_loop = nullptr;

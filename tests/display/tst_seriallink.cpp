@@ -4,13 +4,16 @@
 #include "PtyPair.h"
 
 #include "display/SerialLink.h"
+#include "display/SerialLinkWorker.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -69,6 +72,9 @@ private slots:
     void stalledWriteGivenUpAtFourthFailure();
     void keepAlive();
     void ownerClose();
+    void streamedBytesComeInBoundedBlocks_data();
+    void streamedBytesComeInBoundedBlocks();
+    void closeLetsAStuckWorkerGo();
 };
 
 void TestSerialLink::defaults()
@@ -543,6 +549,65 @@ void TestSerialLink::ownerClose()
     // Destroying a running link is as safe.
     QVERIFY(bringUp(*link, pty));
     link->SendString("bye");
+    link.reset();
+}
+
+void TestSerialLink::streamedBytesComeInBoundedBlocks_data()
+{
+    QTest::addColumn<bool>("lines");
+    QTest::newRow("binary") << false;
+    QTest::newRow("a line without end") << true;
+}
+
+void TestSerialLink::streamedBytesComeInBoundedBlocks()
+{
+    QFETCH(bool, lines);
+    PtyPair pty;
+    SerialLink link;
+    QVERIFY(bringUp(link, pty, !lines));
+    QSignalSpy rx(&link, &SerialLink::OnRxString);
+    // A device that sends without a pause: far more than one block, never idle long enough
+    // to end one, and (as a line) never a line end.
+    QByteArray stream(4 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < stream.size(); ++i)
+        stream[i] = char('a' + (i * 7 + i / 4099) % 26);
+    std::thread device([&] { pty.write(stream); });
+    QTRY_COMPARE_WITH_TIMEOUT(concat(rx).size(), stream.size(), 30000);
+    device.join();
+    QCOMPARE(concat(rx), stream);
+    for (const QList<QVariant> &args : rx)
+        QVERIFY2(args.at(0).toByteArray().size() <= 64 * 1024,
+                 qPrintable(QString::number(args.at(0).toByteArray().size())));
+}
+
+void TestSerialLink::closeLetsAStuckWorkerGo()
+{
+    PtyPair pty;
+    auto link = std::make_unique<SerialLink>();
+    QVERIFY(bringUp(*link, pty));
+    QSignalSpy disconnected(link.get(), &SerialLink::OnDisconnected);
+    QPointer<SerialLinkWorker> worker = link->m_worker;
+    QVERIFY(worker);
+    // The worker's next pass blocks on its queue, as in a driver call that does not return.
+    worker->FTCS.lock();
+    QTest::qWait(250);
+    link->OwnerClose();
+    // Closing came back without the worker: it still runs, nobody killed it.
+    QVERIFY(!link->m_worker);
+    QVERIFY(worker && worker->isRunning());
+    QCOMPARE(disconnected.count(), 1);
+    QCOMPARE(link->Active(), false);
+    QCOMPARE(link->GetQueue(), -1);
+
+    // Once its call returns it ends on its own, tells the link nothing more and is deleted.
+    worker->FTCS.unlock();
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 5000);
+    QCOMPARE(disconnected.count(), 1);
+
+    // The link opens again with a fresh worker.
+    QVERIFY(bringUp(*link, pty));
+    link->SendString("again");
+    QCOMPARE(pty.readBytes(5), QByteArray("again"));
     link.reset();
 }
 
