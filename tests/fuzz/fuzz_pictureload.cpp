@@ -1,6 +1,7 @@
 // Feeds any bytes to the picture loader the editor's Open uses, as a file of the format the first
 // byte names (its low two bits: BMP, PNG, JPG, ICO; the next bit blends PNG transparency over a
-// colour): no input may crash it or hang it, and every answer must keep the loader's promises.
+// colour): no input may crash it or hang it, every answer must keep the loader's promises, and a
+// picture read twice must come out the same.
 #include "FuzzSupport.h"
 #include "picture/PictureFile.h"
 
@@ -84,6 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case PictureFile::LoadStatus::UnknownExtension:
         require(false, "the four extensions are known");
         break;
+    }
+
+    // Pixels a reader left undefined (rows past the end of a damaged file) would seldom come out
+    // the same twice. Bitmaps are left out until the loader refuses the ones Qt's reader leaves
+    // partly undefined: run-length data that ends or jumps before the last pixel, and a header
+    // whose size is none Qt knows, which Qt reads as the 12-byte OS/2 one while the loader's
+    // length check reads it as the 40-byte Windows one.
+    if (r.ok() && r.openedAs != QLatin1String("bmp")) {
+        const PictureFile::LoadResult again = PictureFile::load(path, options);
+        require(again.ok() && again.picture == r.picture && again.jpeg.quality == r.jpeg.quality &&
+                    again.jpeg.grayscale == r.jpeg.grayscale,
+                "a file read twice gives the same picture");
     }
     return 0;
 }
