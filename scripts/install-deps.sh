@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool imagemagick socat fonts-dejavu-core fonts-liberation2
   gcc-avr avr-libc binutils-avr
   clang libclang-rt-14-dev clang-format
+  desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev bash-completion
 )
 
 missing=()
