@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench fuzz fuzz-long format clean
+.PHONY: deps configure build run test bench fuzz fuzz-long format clean check-sanitize check-tsan
 
 deps:
 	bash scripts/install-deps.sh
@@ -71,3 +71,31 @@ format:
 
 clean:
 	rm -rf $(BUILD) build-fuzz
+
+# Sanitizer builds in folders of their own; Qt stays uninstrumented (tests/sanitizers/ says what
+# that brings). check-sanitize: the whole suite under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer; SANITIZE_TESTS, a ctest -R pattern, runs a part of it instead.
+# check-tsan: the serial link's tests (TSAN_TESTS, test targets) under ThreadSanitizer. Any
+# report fails the target, one from a pixlorn-cli that a test started as well.
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+SANITIZE_TESTS ?=
+TSAN_TESTS ?= tst_seriallink
+SANITIZE_JOBS ?= $(shell nproc)
+SANITIZERS := tests/sanitizers
+
+check-sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DPIXLORN_SANITIZE=address -DPIXLORN_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j$(SANITIZE_JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/$(SANITIZERS)/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  bash $(SANITIZERS)/run-ctest.sh $(ASAN_BUILD) -j$(SANITIZE_JOBS) \
+	  $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)')
+
+check-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DPIXLORN_SANITIZE=thread -DPIXLORN_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j$(SANITIZE_JOBS) --target $(TSAN_TESTS)
+	TSAN_OPTIONS=suppressions=$(CURDIR)/$(SANITIZERS)/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:history_size=4 \
+	  bash $(SANITIZERS)/run-ctest.sh $(TSAN_BUILD) -j$(SANITIZE_JOBS) \
+	  -R '^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))$$'
