@@ -8,6 +8,7 @@ packages=(
   libgl-dev libxkbcommon-dev zlib1g-dev
   libbenchmark-dev
   xvfb xauth xdotool imagemagick socat fonts-dejavu-core fonts-liberation2
+  python3-pyatspi at-spi2-core
   gcc-avr avr-libc binutils-avr
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev bash-completion

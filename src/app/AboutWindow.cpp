@@ -55,6 +55,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_versionLabel->setObjectName(QStringLiteral("lbVer"));
     auto *description = new QPlainTextEdit(this);
     description->setObjectName(QStringLiteral("memDescription"));
+    description->setAccessibleName(QStringLiteral("Description"));
     description->setReadOnly(true);
     description->setPlainText(QStringLiteral("Pixel pictures for RGB LED matrix displays:\n"
                                              "draw, turn into PROGMEM C arrays, read back,\n"

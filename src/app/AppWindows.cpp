@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 
 #include "app/AboutWindow.h"
+#include "app/Accessibility.h"
 #include "app/MainWindow.h"
 #include "csource/CSourceWindow.h"
 #include "display/SettingsWindow.h"
@@ -36,6 +37,9 @@ AppWindows::AppWindows()
     others.movieMaker = movieMaker;
     others.addText = addText;
     mainWindow->attachWindows(others);
+    // Every control gets the name and description a screen reader speaks.
+    for (QWidget *window : std::as_const(m_order))
+        Accessibility::describeWindow(window);
 }
 
 AppWindows::~AppWindows()

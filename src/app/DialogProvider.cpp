@@ -1,5 +1,7 @@
 #include "app/DialogProvider.h"
 
+#include "app/Accessibility.h"
+
 #include <QColorDialog>
 #include <QDialog>
 #include <QDir>
@@ -40,6 +42,7 @@ FileDialogAnswer runFileDialog(QWidget *parent, const FileDialogRequest &request
         dialog.selectNameFilter(request.filters.at(index));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    Accessibility::describeWindow(&dialog);
     FileDialogAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return answer;
@@ -81,6 +84,7 @@ QMessageBox::StandardButton QtDialogProvider::message(QWidget *parent, QMessageB
                                                       QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, title, text, buttons, parent);
+    Accessibility::describeWindow(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -102,6 +106,7 @@ std::optional<QColor> QtDialogProvider::color(QWidget *parent, const QColor &ini
     QColorDialog::setCustomColor(0, initial);
     QColorDialog dialog(initial, parent);
     dialog.setWindowTitle(title);
+    Accessibility::describeWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
     return dialog.selectedColor();
@@ -109,5 +114,6 @@ std::optional<QColor> QtDialogProvider::color(QWidget *parent, const QColor &ini
 
 int QtDialogProvider::execDialog(QDialog *dialog)
 {
+    Accessibility::describeWindow(dialog);
     return dialog->exec();
 }

@@ -74,6 +74,7 @@ CSourceWindow::CSourceWindow(PictureDocument &document, QWidget *parent)
 
     m_editor = new CSourceEditor(this);
     m_editor->setObjectName(QStringLiteral("Memo1"));
+    m_editor->setAccessibleName(QStringLiteral("C source"));
     layout->addWidget(m_editor, 1);
 
     connect(m_trueColorButton, &QPushButton::clicked, this, &CSourceWindow::onTrueColorClicked);

@@ -128,6 +128,7 @@ void DisplayPanel::buildControls()
     m_brightness->setFixedWidth(42);
     m_brightnessText = new QLineEdit(QStringLiteral("30 %"), this);
     m_brightnessText->setObjectName(QStringLiteral("edTbBright"));
+    m_brightnessText->setAccessibleName(QStringLiteral("Brightness percent"));
     m_brightnessText->setMaxLength(5);
     m_brightnessText->setFixedWidth(40);
     m_brightnessText->installEventFilter(this);

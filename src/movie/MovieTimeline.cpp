@@ -75,6 +75,7 @@ MovieTimeline::MovieTimeline(QWidget *parent)
     : QTreeWidget(parent), m_enabledIcon(enabledIcon()), m_disabledIcon(disabledIcon())
 {
     setObjectName(QStringLiteral("ListView1"));
+    setAccessibleName(QStringLiteral("Timeline"));
     setColumnCount(ColumnCount);
     setHeaderLabels({QString(), QStringLiteral("File name"), QStringLiteral("Res"),
                      QStringLiteral("Time ms"), QStringLiteral("Path"), QString()});

@@ -55,6 +55,7 @@ PictureView::PictureView(QWidget *stripParent, QWidget *areaParent) : QObject(ar
     m_area = new QScrollArea(areaParent);
     m_area->setObjectName(QStringLiteral("ScrollBox1"));
     m_area->setFrameShape(QFrame::NoFrame);
+    m_area->setAccessibleName(QStringLiteral("Magnified picture"));
     m_area->setStyleSheet(QStringLiteral("#ScrollBox1, #ScrollBox1Content { background: "
                                          "#535353; }"));
     auto *content = new QWidget;
@@ -267,6 +268,11 @@ void PictureView::drawScaled(int scale)
     if (scale > 3 && m_grid->isChecked())
         ScaledView::drawGridAndCross(scaled, scale, gridOptions());
     m_canvas->setImage(std::move(scaled));
+    // What a screen reader says of the view: the picture's size and the magnification shown.
+    m_canvas->setAccessibleName(QStringLiteral("picture %1 x %2 at x%3")
+                                    .arg(m_shown.width())
+                                    .arg(m_shown.height())
+                                    .arg(scale));
     if (QWidget *content = m_area->widget()) {
         const int w = qMax(m_canvas->x() + m_canvas->width() + 3,
                            qMax(m_hintBottom->width(), m_hintTop->width()) + 6);

@@ -31,6 +31,7 @@ SourceImageWindow::SourceImageWindow(const PictureDocument &document, QWidget *p
     layout->setContentsMargins(1, 1, 1, 1);
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollArea->setAccessibleName(QStringLiteral("Source image"));
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setCursor(Qt::SizeAllCursor);

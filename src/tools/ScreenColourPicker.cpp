@@ -19,6 +19,7 @@ ScreenColourPicker::ScreenColourPicker(QWidget *parent)
                           Qt::BypassWindowManagerHint)
 {
     setObjectName(QStringLiteral("ScreenColourPicker"));
+    setAccessibleName(QStringLiteral("Screen color pipette"));
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
