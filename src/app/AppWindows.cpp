@@ -2,11 +2,13 @@
 
 #include "app/AboutWindow.h"
 #include "app/Accessibility.h"
+#include "app/EditorArguments.h"
 #include "app/MainWindow.h"
 #include "csource/CSourceWindow.h"
 #include "display/SettingsWindow.h"
 #include "movie/MovieMakerWindow.h"
 #include "picture/NewPictureWindow.h"
+#include "picture/PictureFileCommands.h"
 #include "picture/SourceImageWindow.h"
 #include "tools/AddTextWindow.h"
 
@@ -40,6 +42,24 @@ AppWindows::AppWindows()
     // Every control gets the name and description a screen reader speaks.
     for (QWidget *window : std::as_const(m_order))
         Accessibility::describeWindow(window);
+}
+
+void AppWindows::openAtStart(const QString &file)
+{
+    const auto open = [this, file] {
+        if (!EditorArguments::isProject(file)) {
+            mainWindow->files().openFile(file);
+            return;
+        }
+        // As the key M shows it: with the editor as its host, without the display's logo.
+        mainWindow->commands().run(QStringLiteral("movieMakerKey"));
+        movieMaker->openProjectFile(file);
+    };
+    if (mainWindow->startupComplete())
+        open();
+    else
+        QObject::connect(mainWindow, &MainWindow::ready, mainWindow, open,
+                         Qt::SingleShotConnection);
 }
 
 AppWindows::~AppWindows()

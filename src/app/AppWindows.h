@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class QWidget;
 class MainWindow;
@@ -30,6 +31,11 @@ public:
     SettingsWindow *settings = nullptr;
     AddTextWindow *addText = nullptr;
     MovieMakerWindow *movieMaker = nullptr;
+
+    // Opens a file named on the command line once the editor is ready: a picture in the editor,
+    // a Movie Maker project in the shown Movie Maker. A file that cannot be opened is said as
+    // the open dialogs would say it.
+    void openAtStart(const QString &file);
 
     // Every window in the order it was created.
     QList<QWidget *> creationOrder() const { return m_order; }

@@ -260,8 +260,6 @@ void MainWindow::onSourceWindowReady()
         m_windows.sourceImage->setVisible(m_sourceWindowVisible);
     activateWindow();
     setFocus();
-    m_startupComplete = true;
-    emit ready();
 }
 
 void MainWindow::onSettingsWindowReady()
@@ -273,6 +271,10 @@ void MainWindow::onSettingsWindowReady()
     m_display->loadRecords();
     if (m_windows.settings)
         m_windows.settings->showDisplays(m_display->settingsRows());
+    // The last step of the start-up (it loads the preset picture): from here on, what is opened
+    // stays.
+    m_startupComplete = true;
+    emit ready();
 }
 
 void MainWindow::onUpdateResult()

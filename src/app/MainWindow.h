@@ -91,7 +91,7 @@ public:
     void onUpdateResult();
 
 signals:
-    // The start-up finished (message 1125 handled).
+    // The start-up finished: the windows are placed and the preset picture is loaded.
     void ready();
 
 protected:

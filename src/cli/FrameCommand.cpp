@@ -82,11 +82,7 @@ bool loadPicture(const char *command, const QString &path, QImage *picture, QStr
         *picture = loaded.picture;
         return true;
     }
-    *error = !loaded.message.isEmpty()
-                 ? loaded.message
-                 : QStringLiteral("Cannot open \"%1\": its extension names no picture format "
-                                  "that Pixlorn reads (.png, .jpg, .bmp, .ico).")
-                       .arg(path);
+    *error = loaded.message;
     return false;
 }
 

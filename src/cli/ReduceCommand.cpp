@@ -91,13 +91,8 @@ int run(const QStringList &args)
 
     const QString &inPath = inputs.first();
     const PictureFile::LoadResult loaded = Cli::loadPicture(Name, inPath);
-    if (!loaded.ok()) {
-        if (!loaded.message.isEmpty())
-            return failed(loaded.message);
-        return failed(QStringLiteral("Cannot open \"%1\": its extension names no picture format "
-                                     "that Pixlorn reads (.png, .jpg, .bmp, .ico).")
-                          .arg(inPath));
-    }
+    if (!loaded.ok())
+        return failed(loaded.message);
 
     // PNG and BMP keep the palette picture: same colours, and far cheaper to write than the
     // dithered noise as 24-bit colour.

@@ -464,7 +464,23 @@ void MovieMakerWindow::openProject()
     const FileDialogAnswer answer = DialogProvider::current().openFile(this, request);
     if (!answer.accepted())
         return;
-    const QString path = answer.path;
+    openChosenProject(answer.path);
+}
+
+void MovieMakerWindow::openProjectFile(const QString &path)
+{
+    stop();
+    if (!QFileInfo(path).isFile()) {
+        // Not a file the dialog could have given: said as a file that cannot be read, and
+        // nothing is listed or changed.
+        readProject(path);
+        return;
+    }
+    openChosenProject(path);
+}
+
+void MovieMakerWindow::openChosenProject(const QString &path)
+{
     m_projectChanged = false;
     addRecentProject(path);
     m_projectFile = path;

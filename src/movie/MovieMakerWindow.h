@@ -79,6 +79,11 @@ public:
     QString projectsDataFolder() const { return m_projectsDataFolder; }
     const RecentList &recentProjects() const { return m_recent; }
 
+    // Opens the project at path (named on the command line) as the Open button's dialog
+    // would, and lists it among the recent projects; a path that is no file is said and
+    // changes nothing.
+    void openProjectFile(const QString &path);
+
     // Asks about an unsaved project (Yes/No); true when it may be left without saving.
     bool mayClose();
 
@@ -112,6 +117,8 @@ private:
     void saveProject();
     void openProject();
     void openRecentProject(const QString &path);
+    // The steps after the open dialog, for the file it gave (listed even when unreadable).
+    void openChosenProject(const QString &path);
     bool readProject(const QString &path);
     void addRecentProject(const QString &path);
     void rebuildRecentMenu();

@@ -533,23 +533,39 @@ QString readerReason(const KindInfo &info, const QImageReader &reader)
 
 } // namespace
 
+QString openProblem(const QString &path)
+{
+    if (kindForExtension(path) == Kind::Unknown)
+        return QStringLiteral("Cannot open %1: its extension names no picture format that Pixlorn "
+                              "reads (.png, .jpg, .bmp, .ico).")
+            .arg(quoted(path));
+    const QFileInfo fileInfo(path);
+    if (!fileInfo.exists())
+        return failed(path, QStringLiteral("the file does not exist")).message;
+    if (fileInfo.isDir())
+        return failed(path, QStringLiteral("it is a folder, not a picture file")).message;
+    if (!fileInfo.isFile())
+        return failed(path, QStringLiteral("it is not a regular file")).message;
+    return QString();
+}
+
 LoadResult load(const QString &path, const LoadOptions &options)
 {
     const Kind kind = kindForExtension(path);
     if (kind == Kind::Unknown) {
         LoadResult r;
         r.status = LoadStatus::UnknownExtension;
+        r.message = openProblem(path);
         return r;
     }
     const KindInfo &info = *infoFor(kind);
 
-    const QFileInfo fileInfo(path);
-    if (!fileInfo.exists())
-        return failed(path, QStringLiteral("the file does not exist"));
-    if (fileInfo.isDir())
-        return failed(path, QStringLiteral("it is a folder, not a picture file"));
-    if (!fileInfo.isFile())
-        return failed(path, QStringLiteral("it is not a regular file"));
+    if (const QString problem = openProblem(path); !problem.isEmpty()) {
+        LoadResult r;
+        r.status = LoadStatus::Failed;
+        r.message = problem;
+        return r;
+    }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -65,6 +65,10 @@ struct LoadResult {
     bool ok() const { return status == LoadStatus::Ok; }
 };
 
+// Why path cannot be opened as a picture before reading it (an extension that names no format
+// read here, no such file, a folder), as one sentence; empty when it may be read.
+QString openProblem(const QString &path);
+
 // Reads the picture at path with the reader chosen by its lower-cased extension (".png", ".jpg",
 // ".ico", ".bmp"). An ICO holding several images gives its largest one (by area, as the images'
 // own headers give their sizes), and among images of that size the one with the most bits per

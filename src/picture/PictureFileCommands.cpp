@@ -104,10 +104,28 @@ void PictureFileCommands::open()
     request.fileName = QFileInfo(m_document.fileName()).fileName();
     request.filters = openFilters();
     const FileDialogAnswer answer = DialogProvider::current().openFile(m_dialogParent, request);
-    if (!answer.accepted())
-        return;
-    const QString name = answer.path;
+    if (answer.accepted())
+        openChosen(answer.path);
+}
 
+void PictureFileCommands::openFile(const QString &name)
+{
+    m_host.stopPlayback();
+    m_host.beginOpen();
+    // Not a file the open dialog could have given: said, and nothing is listed or changed.
+    const QString problem = PictureFile::openProblem(name);
+    if (!problem.isEmpty()) {
+        UiTools::showError(problem, UiTools::TitleError, m_dialogParent);
+        m_host.restoreTool(false);
+        return;
+    }
+    clearClipboardPicture();
+    openChosen(name);
+}
+
+void PictureFileCommands::openChosen(const QString &name)
+{
+    SettingsStore store;
     m_host.suspendTool();
     addRecent(name);
     m_document.resetHistory();

@@ -54,6 +54,8 @@ public:
 
     void open();
     void openByName(const QString &name);
+    // Opens name as the open dialog's answer would (a file named on the command line).
+    void openFile(const QString &name);
     void reload();
     // False when nothing was written (cancelled or failed).
     bool saveSource();
@@ -65,6 +67,8 @@ public:
     bool keepChangesBeforeClose();
 
 private:
+    // The steps after the open dialog, for the file it gave.
+    void openChosen(const QString &name);
     // False when nothing was read into the document; *warning gets what the user should know
     // about a picture that was read (empty when nothing).
     bool load(const QString &name, QString *warning);

@@ -691,7 +691,10 @@ void TestPictureFile::unknownExtensionReadsNothing()
     QCOMPARE(loaded.status, LoadStatus::UnknownExtension);
     QVERIFY(loaded.picture.isNull());
     QVERIFY(loaded.openedAs.isEmpty());
-    QVERIFY(loaded.message.isEmpty());
+    // Said for those who asked for this file by name (the command lines); the editor's open
+    // dialog offers no such file.
+    QVERIFY2(loaded.message.contains(QLatin1String("names no picture format")),
+             qPrintable(loaded.message));
 }
 
 void TestPictureFile::damagedJpegOpensWithWarning_data()
