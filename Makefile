@@ -39,7 +39,7 @@ FUZZ_FLAGS_movieproject := -rss_limit_mb=1024 -max_len=4096
 # prints every damaged picture on the standard error, which the target closes (its own findings
 # and libFuzzer's still come out).
 FUZZ_SEEDS_pictureload := tests/fuzz/corpus-pictureload
-FUZZ_FLAGS_pictureload := -rss_limit_mb=4096 -malloc_limit_mb=2560 -max_len=4096 -close_fd_mask=2
+FUZZ_FLAGS_pictureload := -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=4096 -close_fd_mask=2
 FUZZ_SEEDS_virtualdisplay := tests/fuzz/corpus-virtualdisplay
 FUZZ_FLAGS_virtualdisplay := -rss_limit_mb=1024 -max_len=20000 -dict=tests/fuzz/virtualdisplay.dict
 FUZZ_SEEDS_settings := tests/fuzz/corpus-settings

@@ -148,11 +148,61 @@ bool bmpCutShort(const uchar *d, qint64 n)
         bitsPerPixel = le16(d + 28);
         compression = le32(d + 30);
     }
+    // The colour table lies within the file, and so does the start of the pixels: Qt's reader
+    // leaves the colours it could not read undefined.
+    if (headerSize >= 40 && bitsPerPixel <= 8) {
+        if (n < 54)
+            return true;
+        const qint64 used = le32(d + 46);
+        const qint64 colours = used > 0 ? std::min<qint64>(used, 256) : (qint64(1) << bitsPerPixel);
+        if (n < 14 + qint64(headerSize) + 4 * colours)
+            return true;
+    }
+    if (n < pixelOffset)
+        return true;
     const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
     if (!uncompressed)
-        return false; // run-length data has no fixed length; Qt's reader judges it
+        return false; // run-length data has no fixed length; what it leaves unset is cleared
     const qint64 stride = ((std::llabs(width) * bitsPerPixel + 31) / 32) * 4;
     return n < pixelOffset + stride * std::llabs(height);
+}
+
+// Qt's BMP reader takes a header of a size it does not know for the 12-byte one of old and reads
+// the pixels from the wrong place; only the sizes it knows are read.
+bool bmpHeaderKnown(const uchar *d, qint64 n)
+{
+    if (n < 18)
+        return false;
+    const quint32 headerSize = le32(d + 14);
+    return headerSize == 12 || headerSize == 40 || headerSize == 64 || headerSize == 108 ||
+           headerSize == 124;
+}
+
+// Run-length data need not set every pixel (it may end early or skip pixels), and Qt's reader
+// leaves the pixels it does not set as it found the memory.
+bool bmpRunLength(const uchar *d, qint64 n)
+{
+    if (n < 34 || le32(d + 14) < 40)
+        return false;
+    const quint32 compression = le32(d + 30);
+    return compression == 1 || compression == 2;
+}
+
+// Every chunk of a PNG ends within its n bytes: libpng sets aside the length a chunk announces
+// before reading it, so a damaged length word would cost gigabytes. A file that ends between
+// chunks is left to the reader.
+bool pngChunksFit(const uchar *d, qint64 n)
+{
+    qint64 at = 8;
+    while (at + 8 <= n) {
+        const qint64 length = be32(d + at);
+        if (length > 0x7FFFFFFF || at + 12 + length > n)
+            return false;
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return true;
 }
 
 // The JPEG standard's example quantisation tables (natural order), which the IJG encoder scales
@@ -314,6 +364,10 @@ struct IconImage {
     int depth = 0; // bits per pixel
     // Every byte the directory gives the image lies within the file.
     bool whole = false;
+    // An embedded PNG, and where the directory puts its bytes.
+    bool png = false;
+    qint64 offset = 0;
+    qint64 length = 0;
 };
 
 // The size and bits per pixel in the header of the icon image at offset, read only where it lies
@@ -334,6 +388,7 @@ std::optional<IconImage> iconImageHeader(const uchar *d, qint64 n, qint64 offset
             height > quint32(std::numeric_limits<int>::max()))
             return std::nullopt;
         image.size = QSize(int(width), int(height));
+        image.png = true;
         const int bitDepth = d[offset + 24];
         switch (d[offset + 25]) {
         case 2:
@@ -380,6 +435,8 @@ std::optional<IconImage> chooseIconImage(const uchar *d, qint64 n)
             continue;
         image->index = i;
         image->whole = offset + length <= n;
+        image->offset = offset;
+        image->length = length;
         if (!best) {
             best = image;
             continue;
@@ -479,6 +536,16 @@ QImage bitmapAsRead(const QImage &image)
         QList<QRgb> colours = indexed.colorTable();
         for (QRgb &c : colours)
             c |= 0xFF000000u;
+        // A damaged file may use colours its table does not hold: they are black, so every
+        // pixel names a colour.
+        int highest = 0;
+        for (int y = 0; y < indexed.height(); ++y) {
+            const uchar *line = indexed.constScanLine(y);
+            for (int x = 0; x < indexed.width(); ++x)
+                highest = std::max<int>(highest, line[x]);
+        }
+        if (highest >= colours.size())
+            colours.resize(highest + 1, qRgb(0, 0, 0));
         indexed.setColorTable(colours);
         return indexed;
     }
@@ -590,6 +657,9 @@ LoadResult load(const QString &path, const LoadOptions &options)
         readerWarnings.emplace();
 
     const FileBytes bytes(file);
+    if (kind == Kind::Bmp && !bmpHeaderKnown(bytes.data(), bytes.size()))
+        return failed(path, QStringLiteral("%1 is damaged or of a kind not read here")
+                                .arg(QLatin1String(info.theName)));
     if (kind == Kind::Ico) {
         // Qt's reader gives the directory's sizes, which stop at 256, and would only learn an
         // embedded PNG's real size by decoding it.
@@ -600,7 +670,7 @@ LoadResult load(const QString &path, const LoadOptions &options)
                 QStringLiteral("%1 is damaged or cut short").arg(QLatin1String(info.theName)));
         if (tooLarge(icon->size))
             return refusedSize(icon->size);
-        if (!icon->whole)
+        if (!icon->whole || (icon->png && !pngChunksFit(bytes.data() + icon->offset, icon->length)))
             return failed(path, QStringLiteral("%1 is cut short").arg(QLatin1String(info.theName)));
         if (!reader.jumpToImage(icon->index))
             return failed(path, readerReason(info, reader));
@@ -615,11 +685,24 @@ LoadResult load(const QString &path, const LoadOptions &options)
     JpegScan jpeg;
     if (kind == Kind::Jpg)
         jpeg = scanJpeg(bytes.data(), bytes.size());
-    if (kind == Kind::Bmp && bmpCutShort(bytes.data(), bytes.size()))
+    if (kind == Kind::Png && !pngChunksFit(bytes.data(), bytes.size()))
         return failed(path, QStringLiteral("%1 is cut short").arg(QLatin1String(info.theName)));
+    bool runLength = false;
+    if (kind == Kind::Bmp) {
+        if (bmpCutShort(bytes.data(), bytes.size()))
+            return failed(path, QStringLiteral("%1 is cut short").arg(QLatin1String(info.theName)));
+        runLength = bmpRunLength(bytes.data(), bytes.size());
+    }
 
-    const QImage image = reader.read();
-    if (image.isNull())
+    QImage image;
+    if (runLength) {
+        // Read into pixels of the first colour, which Qt's reader takes as they are: what the
+        // data leaves unset is that colour, not whatever the memory held.
+        image = QImage(reader.size(), QImage::Format_Indexed8);
+        image.setColorCount(256);
+        image.fill(0);
+    }
+    if (!reader.read(&image) || image.isNull())
         return failed(path, readerReason(info, reader));
     // The header may have promised another size than the pixels turned out to have.
     if (tooLarge(image.size()))

@@ -87,12 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     }
 
-    // Pixels a reader left undefined (rows past the end of a damaged file) would seldom come out
-    // the same twice. Bitmaps are left out until the loader refuses the ones Qt's reader leaves
-    // partly undefined: run-length data that ends or jumps before the last pixel, and a header
-    // whose size is none Qt knows, which Qt reads as the 12-byte OS/2 one while the loader's
-    // length check reads it as the 40-byte Windows one.
-    if (r.ok() && r.openedAs != QLatin1String("bmp")) {
+    // Pixels a reader left undefined (rows past the end of a damaged file, run-length data that
+    // ends or jumps before the last pixel) would seldom come out the same twice.
+    if (r.ok()) {
         const PictureFile::LoadResult again = PictureFile::load(path, options);
         require(again.ok() && again.picture == r.picture && again.jpeg.quality == r.jpeg.quality &&
                     again.jpeg.grayscale == r.jpeg.grayscale,

@@ -298,6 +298,8 @@ private slots:
     void damagedJpegOpensWithWarning_data();
     void damagedJpegOpensWithWarning();
     void badInputFails_data();
+    void runLengthBitmapUnsetPixelsTakeTheFirstColour();
+    void coloursBeyondThePaletteAreBlack();
     void badInputFails();
     void unreadableFileFails();
 
@@ -772,6 +774,16 @@ void TestPictureFile::badInputFails_data()
     QTest::newRow("png named jpg") << "photo.jpg" << png << "not a JPEG picture but a PNG picture";
     QTest::newRow("png named ico") << "icon.ico" << png << "not an icon";
     QTest::newRow("damaged jpg") << "bad.jpg" << QByteArray("\xFF\xD8\xFF") + noise << "JPEG";
+    // A chunk whose length word runs past the end: libpng would set aside a gigabyte for it.
+    QByteArray hugeChunk = png.left(png.size() - 12);
+    hugeChunk += QByteArray("\x40\x00\x00\x00tEXtabc", 11);
+    QTest::newRow("png with a chunk longer than the file")
+        << "chunk.png" << hugeChunk << "cut short";
+    // A header size Qt's reader does not know: it would read the pixels from the wrong place.
+    QByteArray oddHeader = bmp;
+    oddHeader[14] = char(20);
+    QTest::newRow("bmp with an unknown header size")
+        << "odd.bmp" << oddHeader << "of a kind not read here";
     QTest::newRow("missing file") << "missing.png" << QByteArray() << "does not exist";
     QTest::newRow("folder") << "folder.png" << QByteArray() << "folder";
 }
@@ -795,6 +807,66 @@ void TestPictureFile::badInputFails()
     QVERIFY2(loaded.message.contains(reason), qPrintable(loaded.message));
     QVERIFY2(loaded.message.endsWith(QLatin1Char('.')), qPrintable(loaded.message));
     QCOMPARE(loaded.message.count(QLatin1Char('\n')), 0);
+}
+
+namespace {
+
+// An 8-bit bitmap of width x height with the palette given and data as its pixel bytes
+// (compression 1: run-length).
+QByteArray eightBitBitmap(int width, int height, const QList<QRgb> &palette, const QByteArray &data,
+                          quint32 compression)
+{
+    QByteArray bmp;
+    QDataStream out(&bmp, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 pixels = 14 + 40 + 4 * quint32(palette.size());
+    out.writeRawData("BM", 2);
+    out << quint32(pixels + data.size()) << quint32(0) << pixels;
+    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(8) << compression
+        << quint32(data.size()) << qint32(2835) << qint32(2835) << quint32(palette.size())
+        << quint32(0);
+    for (QRgb c : palette)
+        out << quint8(qBlue(c)) << quint8(qGreen(c)) << quint8(qRed(c)) << quint8(0);
+    out.writeRawData(data.constData(), int(data.size()));
+    return bmp;
+}
+
+} // namespace
+
+void TestPictureFile::runLengthBitmapUnsetPixelsTakeTheFirstColour()
+{
+    // A 4 x 2 bitmap, 8-bit run-length: the bottom row gets two pixels of colour 1, the top
+    // row skips two pixels and gets one of colour 2, and the data ends there.
+    const QByteArray data("\x02\x01\x00\x00"  // two of colour 1, end of the row
+                          "\x00\x02\x02\x00"  // skip two pixels to the right
+                          "\x01\x02\x00\x01", // one of colour 2, end of the bitmap
+                          12);
+    const QList<QRgb> palette = {qRgb(0, 200, 0), qRgb(200, 0, 0), qRgb(0, 0, 200)};
+    QVERIFY(writeBytes(path("rle.bmp"), eightBitBitmap(4, 2, palette, data, 1)));
+
+    const PictureFile::LoadResult loaded = PictureFile::load(path("rle.bmp"));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+    QCOMPARE(loaded.picture.size(), QSize(4, 2));
+    const QRgb none = palette[0], one = palette[1], two = palette[2];
+    const QList<QRgb> expected = {none, none, two, none, one, one, none, none};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            QCOMPARE(loaded.picture.pixel(x, y) | 0xFF000000u, expected[y * 4 + x]);
+}
+
+void TestPictureFile::coloursBeyondThePaletteAreBlack()
+{
+    // Two colours in the table, and a pixel that names the sixth.
+    const QList<QRgb> palette = {qRgb(10, 20, 30), qRgb(200, 100, 0)};
+    QVERIFY(writeBytes(path("short-palette.bmp"),
+                       eightBitBitmap(4, 1, palette, QByteArray("\x00\x01\x05\x01", 4), 0)));
+    const PictureFile::LoadResult loaded = PictureFile::load(path("short-palette.bmp"));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+    QCOMPARE(loaded.picture.format(), QImage::Format_Indexed8);
+    QVERIFY(loaded.picture.colorCount() >= 6);
+    QCOMPARE(loaded.picture.pixel(0, 0), palette[0] | 0xFF000000u);
+    QCOMPARE(loaded.picture.pixel(2, 0), qRgb(0, 0, 0));
+    QCOMPARE(loaded.picture.pixel(3, 0), palette[1] | 0xFF000000u);
 }
 
 void TestPictureFile::unreadableFileFails()
