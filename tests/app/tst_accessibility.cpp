@@ -153,8 +153,13 @@ class TestAccessibility : public QObject
         bool seen = false;
         QTimer::singleShot(0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog)
+            if (!dialog) {
+                // Not modal after all: closed all the same, so that the test goes on.
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                        d->reject();
                 return;
+            }
             seen = true;
             offenders = unnamedControls({dialog});
             if (auto *d = qobject_cast<QDialog *>(dialog))
