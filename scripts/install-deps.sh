@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins
-  libgl-dev libxkbcommon-dev zlib1g-dev
+  libgl-dev libxkbcommon-dev zlib1g-dev libgif-dev
   libbenchmark-dev
   xvfb xauth xdotool imagemagick socat fonts-dejavu-core fonts-liberation2
   python3-pyatspi at-spi2-core

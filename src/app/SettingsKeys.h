@@ -52,5 +52,7 @@ inline const QString MoviePlayReverse = QStringLiteral("mm_play_reverse");
 inline const QString MoviePause = QStringLiteral("ed_time");
 inline const QString ProjectSaveFolder = QStringLiteral("proj_save_folder");
 inline const QString ProjectOpenFolder = QStringLiteral("open_proj_folder");
+// Where the Movie Maker last imported or exported an animated GIF.
+inline const QString MovieGifFolder = QStringLiteral("mm_gif_folder");
 
 } // namespace SettingsKeys

@@ -2,6 +2,8 @@
 #include "CsourceCommand.h"
 #include "EditCommand.h"
 #include "FrameCommand.h"
+#include "GifExportCommand.h"
+#include "GifImportCommand.h"
 #include "MovieCsourceCommand.h"
 #include "MovieInfoCommand.h"
 #include "PlayCommand.h"
@@ -25,6 +27,8 @@ const QList<CliCommand> &cliCommands()
         {MovieInfoCommand::Name, MovieInfoCommand::Summary, MovieInfoCommand::run},
         {MovieCsourceCommand::Name, MovieCsourceCommand::Summary, MovieCsourceCommand::run},
         {PlayCommand::Name, PlayCommand::Summary, PlayCommand::run},
+        {GifImportCommand::Name, GifImportCommand::Summary, GifImportCommand::run},
+        {GifExportCommand::Name, GifExportCommand::Summary, GifExportCommand::run},
     };
     return commands;
 }

@@ -35,9 +35,6 @@ const QString MovieMakerWindow::EmptyLogoAsset = QStringLiteral("MovieMaker_MINI
 
 namespace {
 
-constexpr int MaxAddWidth = 64;
-constexpr int MaxAddHeight = 16;
-
 QString projectFilter()
 {
     return QStringLiteral("(MovieMaker project file *.mproj) (*.mproj)");
@@ -138,6 +135,8 @@ void MovieMakerWindow::buildControls()
     m_reverse = new QCheckBox(QStringLiteral("Reverse play"), topPanel);
     m_reverse->setObjectName(QStringLiteral("cbxReversePlay"));
     m_cSource = button("btnMovieCSource", "C source", " Save the movie as C source ");
+    m_importGif = button("btnImportGif", "Import GIF", " Import an animated GIF as frames ");
+    m_exportGif = button("btnExportGif", "Export GIF", " Save the timeline as an animated GIF ");
     top->addWidget(m_open);
     top->addWidget(m_save);
     top->addSpacing(12);
@@ -146,6 +145,8 @@ void MovieMakerWindow::buildControls()
     top->addWidget(m_loop);
     top->addWidget(m_reverse);
     top->addStretch(1);
+    top->addWidget(m_importGif);
+    top->addWidget(m_exportGif);
     top->addWidget(m_cSource);
 
     m_actionInfo = new QLabel(this);
@@ -215,6 +216,8 @@ void MovieMakerWindow::buildControls()
     connect(m_update, &QPushButton::clicked, this, &MovieMakerWindow::updatePicture);
     connect(m_change, &QPushButton::clicked, this, &MovieMakerWindow::changePause);
     connect(m_cSource, &QPushButton::clicked, this, &MovieMakerWindow::writeCSource);
+    connect(m_importGif, &QPushButton::clicked, this, &MovieMakerWindow::importGif);
+    connect(m_exportGif, &QPushButton::clicked, this, &MovieMakerWindow::exportGif);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -247,7 +250,7 @@ void MovieMakerWindow::addPicture()
         return;
     const QImage picture = m_host->picture();
     const QString path = m_host->currentFileName();
-    if (picture.width() > MaxAddWidth && picture.height() > MaxAddHeight) {
+    if (!MovieProject::acceptsPictureSize(picture.width(), picture.height())) {
         UiTools::showError(path + QStringLiteral("\r\n\r\nResolution to high: ") +
                                QString::number(picture.width()) + QLatin1Char('x') +
                                QString::number(picture.height()),
@@ -405,11 +408,13 @@ void MovieMakerWindow::stop()
 
 void MovieMakerWindow::setPlaybackControls(bool playing)
 {
-    for (QWidget *control : {static_cast<QWidget *>(m_open), static_cast<QWidget *>(m_save),
-                             static_cast<QWidget *>(m_play), static_cast<QWidget *>(m_add),
-                             static_cast<QWidget *>(m_delete), static_cast<QWidget *>(m_update),
-                             static_cast<QWidget *>(m_change), static_cast<QWidget *>(m_cSource),
-                             static_cast<QWidget *>(m_timeline)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_open), static_cast<QWidget *>(m_save),
+          static_cast<QWidget *>(m_play), static_cast<QWidget *>(m_add),
+          static_cast<QWidget *>(m_delete), static_cast<QWidget *>(m_update),
+          static_cast<QWidget *>(m_change), static_cast<QWidget *>(m_cSource),
+          static_cast<QWidget *>(m_importGif), static_cast<QWidget *>(m_exportGif),
+          static_cast<QWidget *>(m_timeline)})
         control->setEnabled(!playing);
     m_stop->setEnabled(playing);
 }

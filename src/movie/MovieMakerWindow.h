@@ -123,6 +123,10 @@ private:
     void addRecentProject(const QString &path);
     void rebuildRecentMenu();
     void writeCSource();
+    // The GIF buttons (MovieMakerGif.cpp): frames of a GIF appended as rows, the enabled rows
+    // written as a GIF.
+    void importGif();
+    void exportGif();
     // The pause typed in edTime, which shows "100" when the text was no pause.
     int typedPause();
     void finishClose();
@@ -154,6 +158,8 @@ private:
     QPushButton *m_update = nullptr;
     QPushButton *m_change = nullptr;
     QPushButton *m_cSource = nullptr;
+    QPushButton *m_importGif = nullptr;
+    QPushButton *m_exportGif = nullptr;
     QLineEdit *m_pause = nullptr;
     QLabel *m_actionInfo = nullptr;
     QTimer *m_actionInfoTimer = nullptr;

@@ -33,6 +33,14 @@ namespace MovieProject {
 constexpr int MinPauseMs = 100;
 constexpr int MaxPauseMs = 50000;
 
+// The Movie Maker takes a picture unless it is both wider and higher than these.
+constexpr int MaxAddWidth = 64;
+constexpr int MaxAddHeight = 16;
+constexpr bool acceptsPictureSize(int width, int height)
+{
+    return width <= MaxAddWidth || height <= MaxAddHeight;
+}
+
 struct ReadResult {
     // The rows read completely, also when reading stopped early (the row being read when the file
     // ended is dropped).

@@ -25,7 +25,8 @@ const QStringList Commands = {
     QStringLiteral("reduce"),          QStringLiteral("csource"), QStringLiteral("read-c"),
     QStringLiteral("frame"),           QStringLiteral("setup"),   QStringLiteral("send"),
     QStringLiteral("virtual-display"), QStringLiteral("edit"),    QStringLiteral("movie-info"),
-    QStringLiteral("movie-csource"),   QStringLiteral("play")};
+    QStringLiteral("movie-csource"),   QStringLiteral("play"),    QStringLiteral("gif-import"),
+    QStringLiteral("gif-export")};
 
 quint32 crc32(const QByteArray &bytes)
 {

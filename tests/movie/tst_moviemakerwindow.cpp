@@ -8,6 +8,7 @@
 #include "app/AssetStore.h"
 #include "app/UserFolders.h"
 #include "display/DisplayFrame.h"
+#include "movie/GifAnimation.h"
 #include "movie/MovieCSource.h"
 #include "movie/MovieMakerWindow.h"
 #include "movie/MovieTimeline.h"
@@ -18,8 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -497,7 +500,8 @@ private slots:
         click(*m_window, "btnPlay");
         QVERIFY(m_window->isPlaying());
         for (const char *name : {"btnOpen", "btnSave", "btnPlay", "btnAddPicture",
-                                 "btnDeletePicture", "btnUpdatePicture", "btnChangeTime"})
+                                 "btnDeletePicture", "btnUpdatePicture", "btnChangeTime",
+                                 "btnMovieCSource", "btnImportGif", "btnExportGif"})
             QVERIFY2(!control<QAbstractButton>(m_window.get(), name)->isEnabled(), name);
         QVERIFY(!timelineOf(*m_window)->isEnabled());
         QVERIFY(control<QPushButton>(m_window.get(), "btnStop")->isEnabled());
@@ -714,6 +718,121 @@ private slots:
         };
         QCOMPARE(written.readAll(),
                  MovieCSource::generate({{at(0), 300}, {at(2), 100}}, QStringLiteral("movie")));
+    }
+
+    void importGifAppendsItsFramesAsRows()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+            QSKIP("ImageMagick's convert is not installed");
+        add({picture("a.png", 8, 8, 1)});
+        QList<QImage> frames;
+        QStringList convert;
+        for (int i = 0; i < 3; ++i) {
+            frames << TestPictures::randomPicture(12, 8, 5, quint32(10 + i));
+            const QString png = QDir(m_pictures).filePath(QStringLiteral("f%1.png").arg(i));
+            QVERIFY(frames.last().save(png));
+            convert << QStringLiteral("-delay") << QString::number(10 * (i + 1)) << png;
+        }
+        const QString gif = QDir(m_pictures).filePath(QStringLiteral("walk.gif"));
+        QCOMPARE(QProcess::execute(QStringLiteral("convert"), convert << gif), 0);
+        // A picture of the first frame's name is already there and stays as it is.
+        const QString taken = QDir(m_window->projectsDataFolder()).filePath("walk_001.png");
+        QFile existing(taken);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+        existing.close();
+
+        m_editor.offset = QPoint(2, 1);
+        m_editor.opened.clear();
+        m_dialogs->fileAnswers.enqueue({gif, 1});
+        click(*m_window, "btnImportGif");
+        QVERIFY(m_dialogs->messages.isEmpty());
+        QCOMPARE(m_dialogs->fileRequests.last().filters,
+                 QStringList({"(Animated GIF *.gif) (*.gif)"}));
+        const QList<MovieRow> rows = m_window->rows();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(fileNames(rows).mid(1),
+                 QStringList({"walk_001_2.png", "walk_002.png", "walk_003.png"}));
+        for (int i = 0; i < 3; ++i) {
+            const MovieRow &row = rows[i + 1];
+            QVERIFY(row.enabled);
+            QCOMPARE(row.picturePath, QDir(m_window->projectsDataFolder()).filePath(row.fileName));
+            QCOMPARE(QImage(row.picturePath).convertToFormat(QImage::Format_RGB32), frames[i]);
+            QCOMPARE(row.resolution, QStringLiteral("12x8"));
+            QCOMPARE(row.pauseMs, 100 * (i + 1));
+            // As Add makes frames: the editor's colour mode at its offset.
+            QCOMPARE(row.frame, m_editor.displayFrame(frames[i], QPoint(2, 1)));
+        }
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("kept"));
+        QVERIFY(m_window->projectChanged());
+        // The first new row is selected, and its picture opened in the editor.
+        QCOMPARE(timelineOf(*m_window)->selectedItems(),
+                 QList<QTreeWidgetItem *>({timelineOf(*m_window)->topLevelItem(1)}));
+        QCOMPARE(m_editor.opened, QStringList({rows[1].picturePath}));
+    }
+
+    void importGifRefusedAddsNothing()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+            QSKIP("ImageMagick's convert is not installed");
+        // 65 x 17: wider than 64 and higher than 16, which Add refuses as well.
+        const QString gif = QDir(m_pictures).filePath(QStringLiteral("big.gif"));
+        QDir().mkpath(m_pictures);
+        QCOMPARE(QProcess::execute(QStringLiteral("convert"), {"-size", "65x17", "xc:red", gif}),
+                 0);
+        m_dialogs->fileAnswers.enqueue({gif, 1});
+        click(*m_window, "btnImportGif");
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages[0].title, QStringLiteral(" BŁĄD !"));
+        QVERIFY2(m_dialogs->messages[0].text.contains("65 x 17"),
+                 qPrintable(m_dialogs->messages[0].text));
+        QVERIFY(m_window->rows().isEmpty());
+        QVERIFY(!m_window->projectChanged());
+        QVERIFY(QDir(m_window->projectsDataFolder()).entryList({"*.png"}, QDir::Files).isEmpty());
+    }
+
+    void exportGifWritesTheEnabledRows()
+    {
+        const QString a = picture("a.png", 8, 8, 1), b = picture("b.png", 8, 8, 2),
+                      c = picture("c.png", 8, 8, 3);
+        add({a, b}, QStringLiteral("250"));
+        add({c}, QStringLiteral("1234"));
+        select({1});
+        emit timelineOf(*m_window)->itemDoubleClicked(timelineOf(*m_window)->topLevelItem(1), 0);
+
+        const auto exportTo = [this](const QString &answer, bool loop) {
+            control<QCheckBox>(m_window.get(), "cbxLoop")->setChecked(loop);
+            m_dialogs->fileAnswers.enqueue({answer, 1});
+            click(*m_window, "btnExportGif");
+        };
+        exportTo(m_env.root() + QStringLiteral("/loops"), true);
+        QCOMPARE(m_dialogs->fileRequests.last().fileName, QStringLiteral("movie.gif"));
+        QVERIFY(m_dialogs->messages.isEmpty());
+        const GifAnimation::ReadResult read =
+            GifAnimation::read(m_env.root() + QStringLiteral("/loops.gif"));
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.frames.size(), 2);
+        QCOMPARE(read.frames[0].picture, QImage(a).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(read.frames[1].picture, QImage(c).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(read.frames[0].delayMs, 250);
+        QCOMPARE(read.frames[1].delayMs, 1230);
+
+        exportTo(m_env.root() + QStringLiteral("/once.gif"), false);
+        QFile loops(m_env.root() + QStringLiteral("/loops.gif"));
+        QFile once(m_env.root() + QStringLiteral("/once.gif"));
+        QVERIFY(loops.open(QIODevice::ReadOnly) && once.open(QIODevice::ReadOnly));
+        QVERIFY(loops.readAll().contains("NETSCAPE2.0"));
+        QVERIFY(!once.readAll().contains("NETSCAPE2.0"));
+
+        // A saved project proposes its own name; a file that cannot be written is said.
+        m_dialogs->fileAnswers.enqueue({m_env.root() + QStringLiteral("/film.mproj"), 1});
+        click(*m_window, "btnSave");
+        exportTo(m_env.root() + QStringLiteral("/no/such/folder/x.gif"), true);
+        QCOMPARE(m_dialogs->fileRequests.last().fileName, QStringLiteral("film.gif"));
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY2(m_dialogs->messages[0].text.startsWith("Cannot write the GIF file"),
+                 qPrintable(m_dialogs->messages[0].text));
     }
 
     void recentListKeepsTwentyEntries()
