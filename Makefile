@@ -85,12 +85,13 @@ clean:
 # Sanitizer builds in folders of their own; Qt stays uninstrumented (tests/sanitizers/ says what
 # that brings). check-sanitize: the whole suite under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer; SANITIZE_TESTS, a ctest -R pattern, runs a part of it instead.
-# check-tsan: the serial link's tests (TSAN_TESTS, test targets) under ThreadSanitizer. Any
-# report fails the target, one from a pixlorn-cli that a test started as well.
+# check-tsan: the serial link's tests (TSAN_TESTS, test targets; tst_cli_display sends over a
+# pseudo-terminal through pixlorn-cli's link) under ThreadSanitizer. Any report fails the
+# target, one from a pixlorn-cli that a test started as well.
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 SANITIZE_TESTS ?=
-TSAN_TESTS ?= tst_seriallink
+TSAN_TESTS ?= tst_seriallink tst_cli_display
 SANITIZE_JOBS ?= $(shell nproc)
 SANITIZERS := tests/sanitizers
 
@@ -105,7 +106,7 @@ check-sanitize: deps
 
 check-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DPIXLORN_SANITIZE=thread -DPIXLORN_BUILD_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j$(SANITIZE_JOBS) --target $(TSAN_TESTS)
+	cmake --build $(TSAN_BUILD) -j$(SANITIZE_JOBS) --target $(TSAN_TESTS) pixlorn-cli
 	TSAN_OPTIONS=suppressions=$(CURDIR)/$(SANITIZERS)/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:history_size=4 \
 	  bash $(SANITIZERS)/run-ctest.sh $(TSAN_BUILD) -j$(SANITIZE_JOBS) \
 	  -R '^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))$$'
