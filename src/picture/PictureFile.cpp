@@ -686,7 +686,8 @@ LoadResult load(const QString &path, const LoadOptions &options)
     if (kind == Kind::Jpg)
         jpeg = scanJpeg(bytes.data(), bytes.size());
     if (kind == Kind::Png && !pngChunksFit(bytes.data(), bytes.size()))
-        return failed(path, QStringLiteral("%1 is cut short").arg(QLatin1String(info.theName)));
+        return failed(
+            path, QStringLiteral("%1 is damaged or cut short").arg(QLatin1String(info.theName)));
     bool runLength = false;
     if (kind == Kind::Bmp) {
         if (bmpCutShort(bytes.data(), bytes.size()))
