@@ -33,11 +33,10 @@ FUZZ_SEEDS_csourcereader := tests/fuzz/corpus
 FUZZ_FLAGS_csourcereader := -rss_limit_mb=1024 -max_len=16384 -dict=tests/fuzz/csource.dict
 FUZZ_SEEDS_movieproject := tests/fuzz/corpus-movieproject
 FUZZ_FLAGS_movieproject := -rss_limit_mb=1024 -max_len=4096
-# Qt's readers may allocate up to 256 MB for a picture before the size is refused, and libpng
-# takes a chunk's declared length at its word: up to 2 GB for a file of a few hundred bytes,
-# until the loader checks chunk lengths against the file. The sanitizers add to both. libpng
-# prints every damaged picture on the standard error, which the target closes (its own findings
-# and libFuzzer's still come out).
+# Qt's readers may allocate up to 256 MB for a picture before the size is refused (the loader
+# checks PNG chunk lengths against the file, so libpng never takes a damaged length at its
+# word); the sanitizers add to it. libpng prints every damaged picture on the standard error,
+# which the target closes (its own findings and libFuzzer's still come out).
 FUZZ_SEEDS_pictureload := tests/fuzz/corpus-pictureload
 FUZZ_FLAGS_pictureload := -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=4096 -close_fd_mask=2
 FUZZ_SEEDS_virtualdisplay := tests/fuzz/corpus-virtualdisplay
