@@ -562,15 +562,16 @@ void TestSerialLink::streamedBytesComeInBoundedBlocks_data()
 void TestSerialLink::streamedBytesComeInBoundedBlocks()
 {
     QFETCH(bool, lines);
+    // A device that sends without a pause: far more than one block, never idle long enough
+    // to end one, and (as a line) never a line end. Made before the link comes up, so that
+    // ThreadSanitizer's history of the link's start is not pushed out by these 4 MB of writes.
+    QByteArray stream(4 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < stream.size(); ++i)
+        stream[i] = char('a' + (i * 7 + i / 4099) % 26);
     PtyPair pty;
     SerialLink link;
     QVERIFY(bringUp(link, pty, !lines));
     QSignalSpy rx(&link, &SerialLink::OnRxString);
-    // A device that sends without a pause: far more than one block, never idle long enough
-    // to end one, and (as a line) never a line end.
-    QByteArray stream(4 * 1024 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < stream.size(); ++i)
-        stream[i] = char('a' + (i * 7 + i / 4099) % 26);
     std::thread device([&] { pty.write(stream); });
     QTRY_COMPARE_WITH_TIMEOUT(concat(rx).size(), stream.size(), 30000);
     device.join();
