@@ -53,6 +53,8 @@ QString sizeRefusal(const QString &shown, int width, int height)
 // What the block structure of a GIF shows without decoding any pixels.
 struct BlockScan {
     int frames = 0;
+    // The largest width and height any frame declares.
+    QSize largestFrame;
     // Empty when the blocks are whole; else a clause saying where the file is damaged.
     QString damage;
 };
@@ -99,6 +101,8 @@ BlockScan scanBlocks(const QByteArray &bytes)
         } else if (introducer == 0x2C) {
             if (pos + 10 > size)
                 return endsEarly(size);
+            const QSize declared(at(pos + 4) | at(pos + 5) << 8, at(pos + 6) | at(pos + 7) << 8);
+            scan.largestFrame = scan.largestFrame.expandedTo(declared);
             pos += 9 + colourTableBytes(at(pos + 8)) + 1; // descriptor, table, LZW code size
             if (!skipSubBlocks())
                 return endsEarly(pos);
@@ -315,6 +319,9 @@ ReadResult read(const QString &path)
             QStringLiteral("The GIF file \"%1\" is damaged: %2.").arg(shown, scan.damage));
     if (scan.frames == 0)
         return refused(QStringLiteral("The GIF file \"%1\" holds no frames.").arg(shown));
+    // The reader would make its canvas as large as a frame on a screen of no size.
+    if (scan.largestFrame.width() > MaxWidth || scan.largestFrame.height() > MaxHeight)
+        return refused(sizeRefusal(shown, scan.largestFrame.width(), scan.largestFrame.height()));
     if (scan.frames > MaxFrames)
         return refused(QStringLiteral("The GIF file \"%1\" holds %2 frames; the Movie Maker "
                                       "imports at most %3.")

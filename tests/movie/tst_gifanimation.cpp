@@ -51,13 +51,15 @@ QByteArray le16(int value)
 }
 
 // A GIF written byte by byte: a screen of width x height with a two-colour table and `frames`
-// frames of one black pixel each (the smallest LZW stream: clear, index 0, end).
-QByteArray handMadeGif(int width, int height, int frames)
+// frames of one black pixel each (the smallest LZW stream: clear, index 0, end), each declaring a
+// width of frameWidth.
+QByteArray handMadeGif(int width, int height, int frames, int frameWidth = 1)
 {
     QByteArray gif = QByteArray("GIF89a") + le16(width) + le16(height) +
                      QByteArray::fromHex("800000") + QByteArray::fromHex("000000FFFFFF");
-    const QByteArray frame = QByteArray::fromHex("2C") + le16(0) + le16(0) + le16(1) + le16(1) +
-                             QByteArray::fromHex("00") + QByteArray::fromHex("0202440100");
+    const QByteArray frame = QByteArray::fromHex("2C") + le16(0) + le16(0) + le16(frameWidth) +
+                             le16(1) + QByteArray::fromHex("00") +
+                             QByteArray::fromHex("0202440100");
     for (int i = 0; i < frames; ++i)
         gif += frame;
     return gif + QByteArray::fromHex("3B");
@@ -140,6 +142,7 @@ private slots:
         writeBytes("many.gif", handMadeGif(1, 1, 5000));
         convert({"-size", "65x17", "xc:red", path("65x17.gif")});
         writeBytes("huge.gif", handMadeGif(2000, 1, 1));
+        writeBytes("huge-frame.gif", handMadeGif(0, 0, 1, 3000));
     }
 
     void importsEveryFrameWithItsDelay()
@@ -208,6 +211,8 @@ private slots:
                                      << "holds 5000 frames";
         QTest::newRow("screen larger than 1280 x 1024") << "huge.gif"
                                                         << "2000 x 1 pixels";
+        QTest::newRow("frame larger than 1280 x 1024") << "huge-frame.gif"
+                                                       << "3000 x 1 pixels";
         QTest::newRow("missing") << "missing.gif"
                                  << "Cannot open the GIF file";
     }
