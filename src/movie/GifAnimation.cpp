@@ -300,9 +300,12 @@ ReadResult read(const QString &path)
         return refused(
             QStringLiteral("Cannot open the GIF file \"%1\": %2.").arg(shown, file.errorString()));
     // The screen size stands in the header: a GIF too large is refused before any decoding.
-    const QByteArray header = file.peek(10);
-    if (header.size() < 10 || !(header.startsWith("GIF87a") || header.startsWith("GIF89a")))
+    const QByteArray header = file.peek(13);
+    if (!header.startsWith("GIF87a") && !header.startsWith("GIF89a"))
         return refused(QStringLiteral("\"%1\" is not a GIF file.").arg(shown));
+    if (header.size() < 13)
+        return refused(QStringLiteral("The GIF file \"%1\" is damaged: it ends inside its header.")
+                           .arg(shown));
     const int screenWidth = quint8(header[6]) | quint8(header[7]) << 8;
     const int screenHeight = quint8(header[8]) | quint8(header[9]) << 8;
     const QString tooLarge = sizeRefusal(shown, screenWidth, screenHeight);

@@ -137,7 +137,8 @@ private slots:
         QVERIFY(whole.open(QIODevice::ReadOnly));
         const QByteArray wholeBytes = whole.readAll();
         writeBytes("damaged.gif", wholeBytes.left(wholeBytes.size() - 200));
-        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(path("picture.gif"), "PNG"));
+        writeBytes("header.gif", wholeBytes.left(9));
+        QVERIFY(TestPictures::randomPicture(8, 8, 2, 1).save(path("picture.gif"), "PNG"));
         writeBytes("empty.gif", handMadeGif(8, 8, 0));
         writeBytes("many.gif", handMadeGif(1, 1, 5000));
         convert({"-size", "65x17", "xc:red", path("65x17.gif")});
@@ -201,6 +202,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("damaged") << "damaged.gif"
                                  << "is damaged";
+        QTest::newRow("cut in its header") << "header.gif"
+                                           << "is damaged";
         QTest::newRow("a PNG named .gif") << "picture.gif"
                                           << "is not a GIF file";
         QTest::newRow("no frames") << "empty.gif"
