@@ -28,7 +28,7 @@ test: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUN_SECONDS ?= 8
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS := csourcereader movieproject pictureload virtualdisplay settings
+FUZZ_TARGETS := csourcereader movieproject pictureload virtualdisplay settings gifimport
 FUZZ_SEEDS_csourcereader := tests/fuzz/corpus
 FUZZ_FLAGS_csourcereader := -rss_limit_mb=1024 -max_len=16384 -dict=tests/fuzz/csource.dict
 FUZZ_SEEDS_movieproject := tests/fuzz/corpus-movieproject
@@ -43,6 +43,8 @@ FUZZ_SEEDS_virtualdisplay := tests/fuzz/corpus-virtualdisplay
 FUZZ_FLAGS_virtualdisplay := -rss_limit_mb=1024 -max_len=20000 -dict=tests/fuzz/virtualdisplay.dict
 FUZZ_SEEDS_settings := tests/fuzz/corpus-settings
 FUZZ_FLAGS_settings := -rss_limit_mb=1024 -max_len=4096 -dict=tests/fuzz/settings.dict
+FUZZ_SEEDS_gifimport := tests/fuzz/corpus-gifimport
+FUZZ_FLAGS_gifimport := -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=4096
 
 # $(call fuzz_run,target,seconds)
 define fuzz_run
