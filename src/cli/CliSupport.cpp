@@ -138,6 +138,47 @@ OptionParts splitOption(const QString &argument)
     return {argument, QString(), false};
 }
 
+Arguments readArguments(const QStringList &args, const QStringList &valueOptions,
+                        const QStringList &flagOptions)
+{
+    Arguments read;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            read.help = true;
+            return read;
+        }
+        auto [option, value, hasValue] = splitOption(a);
+        if (valueOptions.contains(option)) {
+            if (!hasValue) {
+                if (i + 1 >= args.size()) {
+                    read.error = QStringLiteral("%1 needs a value").arg(option);
+                    return read;
+                }
+                value = args[++i];
+            }
+            read.values.insert(option, value);
+        } else if (flagOptions.contains(a)) {
+            read.flags.insert(a);
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            read.error = QStringLiteral("unknown option '%1'").arg(a);
+            return read;
+        } else {
+            read.inputs << a;
+        }
+    }
+    return read;
+}
+
+QString oneInputProblem(const QStringList &inputs, const QString &what)
+{
+    if (inputs.isEmpty())
+        return QStringLiteral("the %1 is missing").arg(what);
+    if (inputs.size() > 1)
+        return QStringLiteral("only one %1 can be given, not %2").arg(what).arg(inputs.size());
+    return QString();
+}
+
 int usage(const char *command, const QString &sentence)
 {
     QTextStream(stderr) << "pixlorn-cli " << command << ": " << withoutFullStop(sentence)

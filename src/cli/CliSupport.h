@@ -4,6 +4,8 @@
 #include "picture/PictureFile.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -48,6 +50,29 @@ struct OptionParts {
     bool hasValue = false; // the value came with "=", possibly empty
 };
 OptionParts splitOption(const QString &argument);
+
+// A command's arguments: the options that take a value ("-o OUT", "--name=NAME"), the flags, and
+// the plain inputs, in the order given. error holds the usage sentence of a wrong argument (an
+// unknown option, a value missing); help is set by --help or -h, which ends the reading.
+struct Arguments {
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+    QStringList inputs;
+    bool help = false;
+    QString error;
+
+    std::optional<QString> value(const QString &option) const
+    {
+        const auto it = values.constFind(option);
+        return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+};
+Arguments readArguments(const QStringList &args, const QStringList &valueOptions,
+                        const QStringList &flagOptions = {});
+
+// The usage sentence when inputs is not exactly one file, called what ("PROJECT file"); empty
+// when it is.
+QString oneInputProblem(const QStringList &inputs, const QString &what);
 
 // Wrong usage: "pixlorn-cli COMMAND: SENTENCE; see 'pixlorn-cli COMMAND --help'." on standard
 // error (a full stop that ends sentence is dropped); returns the usage exit status.

@@ -38,34 +38,18 @@ const char *const HelpText =
 
 int run(const QStringList &args)
 {
-    std::optional<QString> outPath;
-    QStringList inputs;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            QTextStream(stdout) << HelpText;
-            return CliExit::Ok;
-        }
-        auto [option, value, hasValue] = Cli::splitOption(a);
-        if (option == QLatin1String("-o")) {
-            if (!hasValue) {
-                if (i + 1 >= args.size())
-                    return Cli::usage(Name, QStringLiteral("-o needs a value"));
-                value = args[++i];
-            }
-            outPath = value;
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return Cli::usage(Name, QStringLiteral("unknown option '%1'").arg(a));
-        } else {
-            inputs << a;
-        }
+    const Cli::Arguments arguments = Cli::readArguments(args, {QStringLiteral("-o")});
+    if (arguments.help) {
+        QTextStream(stdout) << HelpText;
+        return CliExit::Ok;
     }
-    if (inputs.size() != 1)
-        return Cli::usage(
-            Name,
-            inputs.isEmpty()
-                ? QStringLiteral("the INPUT GIF is missing")
-                : QStringLiteral("only one INPUT GIF can be given, not %1").arg(inputs.size()));
+    if (!arguments.error.isEmpty())
+        return Cli::usage(Name, arguments.error);
+    if (const QString problem = Cli::oneInputProblem(arguments.inputs, QStringLiteral("INPUT GIF"));
+        !problem.isEmpty())
+        return Cli::usage(Name, problem);
+    const QStringList &inputs = arguments.inputs;
+    const std::optional<QString> outPath = arguments.value(QStringLiteral("-o"));
     if (!outPath || outPath->isEmpty())
         return Cli::usage(Name,
                           QStringLiteral("the project to write is missing: give -o OUT.mproj"));

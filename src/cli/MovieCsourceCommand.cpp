@@ -38,36 +38,21 @@ const char *const HelpText =
 
 int run(const QStringList &args)
 {
-    std::optional<QString> outPath;
-    std::optional<QString> name;
-    QStringList inputs;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            QTextStream(stdout) << HelpText;
-            return CliExit::Ok;
-        }
-        auto [option, value, hasValue] = Cli::splitOption(a);
-        if (option == QLatin1String("-o") || option == QLatin1String("--name")) {
-            if (!hasValue) {
-                if (i + 1 >= args.size())
-                    return Cli::usage(Name, QStringLiteral("%1 needs a value").arg(option));
-                value = args[++i];
-            }
-            (option == QLatin1String("-o") ? outPath : name) = value;
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return Cli::usage(Name, QStringLiteral("unknown option '%1'").arg(a));
-        } else {
-            inputs << a;
-        }
+    const Cli::Arguments arguments =
+        Cli::readArguments(args, {QStringLiteral("-o"), QStringLiteral("--name")});
+    if (arguments.help) {
+        QTextStream(stdout) << HelpText;
+        return CliExit::Ok;
     }
-    if (inputs.size() != 1)
-        return Cli::usage(
-            Name,
-            inputs.isEmpty()
-                ? QStringLiteral("the PROJECT file is missing")
-                : QStringLiteral("only one PROJECT file can be given, not %1").arg(inputs.size()));
-
+    if (!arguments.error.isEmpty())
+        return Cli::usage(Name, arguments.error);
+    if (const QString problem =
+            Cli::oneInputProblem(arguments.inputs, QStringLiteral("PROJECT file"));
+        !problem.isEmpty())
+        return Cli::usage(Name, problem);
+    const QStringList &inputs = arguments.inputs;
+    const std::optional<QString> outPath = arguments.value(QStringLiteral("-o"));
+    const std::optional<QString> name = arguments.value(QStringLiteral("--name"));
     const QString &path = inputs.first();
     const MovieProject::ReadResult read = Cli::readProjectRows(path);
     if (!read.ok())

@@ -53,11 +53,9 @@ int run(const QStringList &args)
             return Cli::usage(Name, QStringLiteral("unknown option '%1'").arg(a));
         inputs << a;
     }
-    if (inputs.isEmpty())
-        return Cli::usage(Name, QStringLiteral("the PROJECT file is missing"));
-    if (inputs.size() > 1)
-        return Cli::usage(
-            Name, QStringLiteral("only one PROJECT file can be given, not %1").arg(inputs.size()));
+    if (const QString problem = Cli::oneInputProblem(inputs, QStringLiteral("PROJECT file"));
+        !problem.isEmpty())
+        return Cli::usage(Name, problem);
 
     const QString &path = inputs.first();
     const MovieProject::ReadResult read = Cli::readProjectRows(path);

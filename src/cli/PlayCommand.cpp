@@ -99,11 +99,9 @@ int run(const QStringList &args)
     }
     if (!port)
         return usage(QStringLiteral("--port PORT is required"));
-    if (inputs.size() != 1)
-        return usage(
-            inputs.isEmpty()
-                ? QStringLiteral("the PROJECT file is missing")
-                : QStringLiteral("only one PROJECT file can be given, not %1").arg(inputs.size()));
+    if (const QString problem = Cli::oneInputProblem(inputs, QStringLiteral("PROJECT file"));
+        !problem.isEmpty())
+        return usage(problem);
 
     const QString &path = inputs.first();
     const MovieProject::ReadResult read = Cli::readProjectRows(path);
