@@ -2,6 +2,7 @@
 // project of enabled rows (pictures embedded as name_001.png..., true-colour frames at 0, 0,
 // the delays as pauses), a project becomes a GIF ImageMagick reads back with the same frames,
 // delays and pixels, looping or (--once) not; refusals give exit 1, one sentence and no file.
+#include "ProgramRun.h"
 #include "TestPictures.h"
 #include "display/DisplayFrame.h"
 #include "movie/MovieProject.h"
@@ -17,32 +18,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run runProgram(const QString &program, const QStringList &args, const QString &runtimeDir = {})
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!runtimeDir.isEmpty())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using Run = ProgramRun;
 
 QImage rgb(const QImage &picture)
 {

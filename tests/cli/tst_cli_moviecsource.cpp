@@ -1,6 +1,7 @@
 // Protects `pixlorn-cli movie-csource`: the enabled frames of a project, in timeline order,
 // with their pauses kept as the player keeps them and unsendable frames left out, named after
 // the project or --name; a damaged project gives exit 1 and writes nothing.
+#include "ProgramRun.h"
 #include "movie/MovieCSource.h"
 #include "movie/MovieProject.h"
 
@@ -13,11 +14,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProgramRun;
 
 } // namespace
 
@@ -34,22 +31,7 @@ class TestCliMovieCsource : public QObject
 
     Run run(const QStringList &args) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        p.setProcessEnvironment(env);
-        p.start(m_cli, QStringList{QStringLiteral("movie-csource")} + args);
-        Run r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runProgram(m_cli, QStringList{QStringLiteral("movie-csource")} + args, m_dir.path());
     }
 
 private slots:

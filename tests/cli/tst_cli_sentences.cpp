@@ -2,6 +2,7 @@
 // after its command, with a reason a user understands and none of the libraries' own lines
 // (libpng, libjpeg, QImage, the platform plugin); a success says nothing, except one warning
 // line for a damaged JPEG that still gave a picture; `help` works like --help.
+#include "TestPictures.h"
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,26 +29,7 @@ const QStringList Commands = {
     QStringLiteral("movie-csource"),   QStringLiteral("play"),    QStringLiteral("gif-import"),
     QStringLiteral("gif-export")};
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray length(4, '\0');
-    qToBigEndian(quint32(data.size()), length.data());
-    const QByteArray body = QByteArray(type) + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(body), crc.data());
-    return length + body + crc;
-}
+using TestPictures::pngChunk;
 
 // A 16 x 16 palette PNG of 4 colours whose pixels name entries up to 31: libpng warns about
 // each row, Qt reads it all the same.

@@ -2,6 +2,7 @@
 // writer and reader: frames composited as a viewer shows them, delays kept to the pause bounds,
 // exact colours up to 256 and the 8-bit reduction beyond, looping or playing once, and bad or
 // oversized GIFs refused with a sentence and nothing written.
+#include "ProgramRun.h"
 #include "TestPictures.h"
 #include "csource/ColorReduction.h"
 #include "movie/GifAnimation.h"
@@ -17,24 +18,10 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-};
-
-ToolRun runTool(const QString &program, const QStringList &args)
+// ImageMagick, the independent reader and writer of GIFs.
+ProgramRun runTool(const QString &program, const QStringList &args)
 {
-    QProcess p;
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    return r;
+    return runProgram(program, args);
 }
 
 bool haveImageMagick()
@@ -106,7 +93,7 @@ class TestGifAnimation : public QObject
     // convert with args, then the GIF it wrote; fails the test when convert fails.
     void convert(const QStringList &args) const
     {
-        const ToolRun r = runTool(QStringLiteral("convert"), args);
+        const ProgramRun r = runTool(QStringLiteral("convert"), args);
         QVERIFY2(r.exitCode == 0, qPrintable(args.join(QLatin1Char(' '))));
     }
 
@@ -114,7 +101,7 @@ class TestGifAnimation : public QObject
     QImage frameByImageMagick(const QString &gif, int index) const
     {
         // PPM: a PNG would carry ImageMagick's gamma, which gives the image a colour space.
-        const ToolRun r =
+        const ProgramRun r =
             runTool(QStringLiteral("convert"),
                     {QStringLiteral("%1[%2]").arg(gif).arg(index), QStringLiteral("ppm:-")});
         return r.exitCode == 0 ? rgb(QImage::fromData(r.out, "PPM")) : QImage();
@@ -170,7 +157,7 @@ private slots:
         convert({"-delay", "10", savePng("base.png", base), "-page", "+3+3",
                  savePng("patch.png", patch), "-loop", "0", path("partial.gif")});
         // ImageMagick really stored the second frame as the 2 x 2 area alone.
-        const ToolRun sizes =
+        const ProgramRun sizes =
             runTool(QStringLiteral("identify"), {"-format", "%w %h %X %Y\n", path("partial.gif")});
         QCOMPARE(sizes.out, QByteArray("8 8 +0 +0\n2 2 +3 +3\n"));
 
@@ -283,13 +270,13 @@ private slots:
         QVERIFY2(!bytes.isEmpty(), qPrintable(error));
         writeBytes("out.gif", bytes);
 
-        const ToolRun identify =
+        const ProgramRun identify =
             runTool(QStringLiteral("identify"), {"-format", "%T %w %h\n", path("out.gif")});
         QCOMPARE(identify.exitCode, 0);
         QCOMPARE(identify.out, QByteArray("10 16 16\n124 16 16\n5000 16 16\n"));
         for (int i = 0; i < frames.size(); ++i)
             QCOMPARE(frameByImageMagick(path("out.gif"), i), rgb(frames[i].picture));
-        const ToolRun verbose =
+        const ProgramRun verbose =
             runTool(QStringLiteral("identify"), {"-verbose", path("out.gif") + "[0]"});
         QCOMPARE(verbose.out.contains("Iterations: 0"), loop);
         QCOMPARE(bytes.contains("NETSCAPE2.0"), loop);

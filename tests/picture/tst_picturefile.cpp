@@ -1,6 +1,7 @@
 // Protects reading pictures into the editor (readers, size limit checked on the headers, alpha,
 // refusals of bad files, damaged JPEGs opened with a warning) and writing them back (formats, PNG
 // alpha keying, JPEG quality, files left whole on failure).
+#include "TestPictures.h"
 #include "picture/PictureFile.h"
 
 #include <QBuffer>
@@ -166,26 +167,7 @@ QByteArray iconFile(const QList<QPair<QSize, QByteArray>> &images)
     return f;
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray length(4, '\0');
-    qToBigEndian(quint32(data.size()), length.data());
-    const QByteArray body = QByteArray(type) + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(body), crc.data());
-    return length + body + crc;
-}
+using TestPictures::pngChunk;
 
 // A zlib stream of count zero bytes, small however large count is: one literal zero, then
 // copies of 258 bytes from one byte back, in one block of deflate's fixed codes.
