@@ -1,6 +1,7 @@
 #include "app/UserFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -38,6 +39,11 @@ QString tempFolder()
 void setDocumentsOverride(const QString &folder)
 {
     documentsOverride() = folder;
+}
+
+QString folderOf(const QString &fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()) + QDir::separator();
 }
 
 } // namespace UserFolders

@@ -15,6 +15,10 @@ QString userDataDir();
 // The system's temporary folder, as the system reports it.
 QString tempFolder();
 
+// The folder holding fileName, in the system's separators and ending with one, as the file
+// dialogs' remembered folders are kept.
+QString folderOf(const QString &fileName);
+
 // Redirects documentsFolder() (tests); an empty text restores the real one.
 void setDocumentsOverride(const QString &folder);
 

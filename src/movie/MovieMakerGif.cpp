@@ -3,6 +3,7 @@
 #include "app/DialogProvider.h"
 #include "app/SettingsKeys.h"
 #include "app/UiTools.h"
+#include "app/UserFolders.h"
 #include "app/WindowSettings.h"
 #include "movie/GifAnimation.h"
 #include "movie/MovieMakerWindow.h"
@@ -21,11 +22,6 @@ QString gifFilter()
     return QStringLiteral("(Animated GIF *.gif) (*.gif)");
 }
 
-QString folderOf(const QString &fileName)
-{
-    return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()) + QDir::separator();
-}
-
 } // namespace
 
 void MovieMakerWindow::importGif()
@@ -39,7 +35,7 @@ void MovieMakerWindow::importGif()
     const FileDialogAnswer answer = DialogProvider::current().openFile(this, request);
     if (!answer.accepted())
         return;
-    windowSettings->save(SettingsKeys::MovieGifFolder, folderOf(answer.path));
+    windowSettings->save(SettingsKeys::MovieGifFolder, UserFolders::folderOf(answer.path));
     GifAnimation::ImportResult imported;
     {
         UiTools::BusyCursor busy;
@@ -97,5 +93,5 @@ void MovieMakerWindow::exportGif()
         UiTools::showError(error, UiTools::TitleError, this);
         return;
     }
-    windowSettings->save(SettingsKeys::MovieGifFolder, folderOf(path));
+    windowSettings->save(SettingsKeys::MovieGifFolder, UserFolders::folderOf(path));
 }

@@ -40,11 +40,6 @@ QString projectFilter()
     return QStringLiteral("(MovieMaker project file *.mproj) (*.mproj)");
 }
 
-QString folderWithSeparator(const QString &fileName)
-{
-    return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()) + QDir::separator();
-}
-
 // The recent menu's small picture, drawn here so the window needs no image files.
 QIcon projectIcon()
 {
@@ -449,7 +444,7 @@ void MovieMakerWindow::saveProject()
     }
     m_projectFile = path;
     m_projectChanged = false;
-    windowSettings->save(SettingsKeys::ProjectSaveFolder, folderWithSeparator(path));
+    windowSettings->save(SettingsKeys::ProjectSaveFolder, UserFolders::folderOf(path));
     setWindowTitle(QStringLiteral("Movie Maker  [ ") + QFileInfo(path).fileName() +
                    QStringLiteral(" ]"));
     if (!result.rowsWithoutPicture.isEmpty())
@@ -491,7 +486,7 @@ void MovieMakerWindow::openChosenProject(const QString &path)
     m_projectFile = path;
     setWindowTitle(QStringLiteral("Movie Maker  [ ") + QFileInfo(path).fileName() +
                    QStringLiteral(" ]"));
-    windowSettings->save(SettingsKeys::ProjectOpenFolder, folderWithSeparator(path));
+    windowSettings->save(SettingsKeys::ProjectOpenFolder, UserFolders::folderOf(path));
     if (readProject(path))
         m_timeline->selectFirstRow();
 }
@@ -587,7 +582,7 @@ void MovieMakerWindow::writeCSource()
         UiTools::showError(file.errorString(), UiTools::TitleError, this);
         return;
     }
-    windowSettings->save(SettingsKeys::SaveCSourceFolder, folderWithSeparator(path));
+    windowSettings->save(SettingsKeys::SaveCSourceFolder, UserFolders::folderOf(path));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "app/UiTools.h"
+#include "app/UserFolders.h"
 #include "picture/PictureDocument.h"
 
 #include <QApplication>
@@ -32,11 +33,6 @@ const QStringList &saveFilters()
                                         QStringLiteral("(BMP file *.bmp) (*.bmp)"),
                                         QStringLiteral("(JPG file *.jpg) (*.jpg)")};
     return filters;
-}
-
-QString folderWithSeparator(const QString &fileName)
-{
-    return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()) + QDir::separator();
 }
 
 void clearClipboardPicture()
@@ -129,7 +125,7 @@ void PictureFileCommands::openChosen(const QString &name)
     m_host.suspendTool();
     addRecent(name);
     m_document.resetHistory();
-    store.saveText(SettingsKeys::OpenFolder, folderWithSeparator(name));
+    store.saveText(SettingsKeys::OpenFolder, UserFolders::folderOf(name));
     QString warning;
     if (!load(name, &warning))
         return;
@@ -200,7 +196,7 @@ QString PictureFileCommands::askSaveName(const QString &title, int *filterIndex)
         return QString();
     m_saveFilterIndex = qBound(1, answer.filterIndex, int(saveFilters().size()));
     *filterIndex = m_saveFilterIndex;
-    SettingsStore().saveText(SettingsKeys::SavePictureFolder, folderWithSeparator(answer.path));
+    SettingsStore().saveText(SettingsKeys::SavePictureFolder, UserFolders::folderOf(answer.path));
     return answer.path;
 }
 
